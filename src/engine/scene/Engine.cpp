@@ -1,0 +1,190 @@
+#include "engine/scene/Engine.h"
+
+#include "engine/base/Log.h"
+#include "engine/tween/TweenManager.h"
+#include "engine/ui/Input.h"
+#include "engine/ui/PointerRouter.h"
+
+#include <algorithm>
+
+namespace pv {
+namespace {
+constexpr Logger kLog{"Engine"};
+Engine* g_current = nullptr;
+} // namespace
+
+Engine::Engine()
+    : m_coroutines(std::make_unique<CoroutineScheduler>(m_clock)), m_tweens(std::make_unique<TweenManager>()),
+      m_input(std::make_unique<Input>()), m_previous(g_current) {
+    g_current = this;
+    m_scenes = std::make_unique<SceneManager>();
+    m_pointer = std::make_unique<PointerRouter>(*this);
+}
+
+Engine::~Engine() {
+    // Tear everything down while this engine is still current, so components can reach it.
+    g_current = this;
+    for (Node* root : {&m_scenes->ActiveScene().Root(), &m_scenes->PersistentRoot()})
+        for (auto& child : std::vector<std::shared_ptr<Node>>(root->Children()))
+            QueueDestroy(child.get());
+    ProcessDestroys();
+    m_components.clear();
+    m_scenes.reset();
+    m_coroutines.reset();
+    m_tweens.reset();
+    g_current = m_previous;
+}
+
+Engine& Engine::Current() {
+    if (!g_current) {
+        kLog.Error("no engine is running");
+        std::abort();
+    }
+    return *g_current;
+}
+
+Engine* Engine::TryCurrent() { return g_current; }
+
+void Engine::RegisterComponent(const std::shared_ptr<Component>& component) {
+    component->m_order = m_nextComponentOrder++;
+    m_components.push_back(component);
+}
+
+void Engine::Tick(float dt) {
+    m_inFrame = true;
+    // 1. clock, worker results, scene switches
+    m_clock.Advance(dt);
+    m_queue.Drain();
+    m_scenes->ProcessPending(m_clock.FrameCount());
+    // 2. input
+    m_pointer->Process(m_input->BeginFrame());
+    // 3. Start / Update
+    UpdatePass(false);
+    // 4. routines
+    m_coroutines->Update();
+    // 5. tweens
+    m_tweens->Update(m_clock.DeltaTime(), m_clock.UnscaledDeltaTime());
+    // 6. LateUpdate, render, end of frame, destroys
+    UpdatePass(true);
+    if (m_render) m_render();
+    m_coroutines->EndOfFrame();
+    ProcessDestroys();
+    m_inFrame = false;
+}
+
+void Engine::UpdatePass(bool late) {
+    // Components made during the pass begin next frame; destroyed ones are skipped.
+    m_pass.assign(m_components.begin(), m_components.end());
+    for (auto& c : m_pass) {
+        if (c->m_destroyed || c->m_removing || !c->IsActiveAndEnabled() || c->m_node->IsDestroying()) continue;
+        if (late) {
+            if (c->m_started) c->LateUpdate();
+            continue;
+        }
+        if (!c->m_started) {
+            c->m_started = true;
+            c->Start();
+            if (c->m_destroyed || !c->IsActiveAndEnabled()) continue;
+        }
+        c->Update();
+    }
+    m_pass.clear();
+}
+
+void Engine::RunFor(double seconds, float step) {
+    if (!(step > 0)) step = 1.0f / 60.0f;
+    const double end = m_clock.RealTime() + seconds - 1e-9;
+    while (m_clock.RealTime() < end)
+        Tick(step);
+}
+
+bool Engine::RunUntil(const std::function<bool()>& predicate, double limitSeconds, float step) {
+    if (!(step > 0)) step = 1.0f / 60.0f;
+    const double end = m_clock.RealTime() + limitSeconds;
+    while (!predicate()) {
+        if (m_clock.RealTime() >= end) return false;
+        Tick(step);
+    }
+    return true;
+}
+
+void Engine::SetApplicationPaused(bool paused) {
+    if (m_paused == paused) return;
+    m_paused = paused;
+    auto components = m_components;
+    for (auto& c : components)
+        if (!c->m_destroyed && c->m_node && !c->m_node->IsDestroying()) c->OnApplicationPause(paused);
+}
+
+void Engine::QueueDestroy(Node* node) {
+    if (!node || node->m_destroying) return;
+    // Mark the subtree now, so the rest of the frame sees it as going.
+    std::vector<Node*> stack{node};
+    while (!stack.empty()) {
+        Node* n = stack.back();
+        stack.pop_back();
+        n->m_destroying = true;
+        for (auto& child : n->m_children)
+            stack.push_back(child.get());
+    }
+    m_destroyQueue.emplace_back(node);
+}
+
+void Engine::QueueRemoveComponent(Component* component) {
+    if (!component || component->m_removing || component->m_destroyed) return;
+    component->m_removing = true;
+    m_removeQueue.push_back(component->weak_from_this());
+}
+
+void Engine::TearDownComponent(Component& c) {
+    if (c.m_destroyed) return;
+    if (c.m_enabledCalled) {
+        c.m_enabledCalled = false;
+        c.OnDisable();
+    }
+    c.m_destroyed = true;
+    if (c.m_awoken) c.OnDestroy();
+    m_coroutines->StopAll(&c);
+    m_tweens->KillTarget(&c, false);
+}
+
+void Engine::TearDown(Node& node) {
+    // Children first, so a parent's OnDestroy still finds them torn down consistently.
+    auto children = node.m_children;
+    for (auto& child : children)
+        TearDown(*child);
+    auto components = node.m_components;
+    for (auto& c : components)
+        TearDownComponent(*c);
+    m_tweens->KillTarget(&node, false);
+}
+
+void Engine::ProcessDestroys() {
+    // OnDestroy may destroy more; keep going until nothing is left.
+    while (!m_destroyQueue.empty() || !m_removeQueue.empty()) {
+        auto removes = std::move(m_removeQueue);
+        m_removeQueue.clear();
+        for (auto& weak : removes) {
+            auto c = weak.lock();
+            if (!c) continue;
+            TearDownComponent(*c);
+            auto& list = c->m_node->m_components;
+            list.erase(std::remove(list.begin(), list.end(), c), list.end());
+        }
+        auto queue = std::move(m_destroyQueue);
+        m_destroyQueue.clear();
+        for (auto& ref : queue) {
+            Node* node = ref.Get();
+            if (!node) continue;
+            auto keep = node->shared_from_this();
+            TearDown(*node);
+            node->Detach();
+        }
+        m_components.erase(std::remove_if(m_components.begin(), m_components.end(),
+                                          [](const std::shared_ptr<Component>& c) { return c->m_destroyed; }),
+                           m_components.end());
+    }
+    m_scenes->ReleaseRetired();
+}
+
+} // namespace pv

@@ -1,0 +1,31 @@
+#pragma once
+// Real time and game time. Game time advances by the frame's real delta times `timeScale` and
+// stands still at 0; real ("unscaled") time always advances.
+
+#include <cstdint>
+
+namespace pv {
+
+class Clock {
+public:
+    // Advances both clocks by one frame of `realDelta` seconds (negative deltas count as 0).
+    void Advance(double realDelta);
+
+    double RealTime() const { return m_realTime; }
+    double Time() const { return m_time; }
+    float DeltaTime() const { return static_cast<float>(m_delta); }
+    float UnscaledDeltaTime() const { return static_cast<float>(m_unscaledDelta); }
+    float TimeScale() const { return m_timeScale; }
+    void SetTimeScale(float scale) { m_timeScale = scale < 0 ? 0 : scale; }
+    std::uint64_t FrameCount() const { return m_frameCount; }
+
+private:
+    double m_realTime = 0;
+    double m_time = 0;
+    double m_delta = 0;
+    double m_unscaledDelta = 0;
+    float m_timeScale = 1;
+    std::uint64_t m_frameCount = 0;
+};
+
+} // namespace pv

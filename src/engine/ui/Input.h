@@ -1,0 +1,54 @@
+#pragma once
+// Raw input of one frame as the platform reports it: pointer (mouse or first finger) in window
+// pixels, wheel, and the back key (Escape, the platform back button). The pointer router turns it
+// into pointer events on nodes.
+
+#include "engine/base/Math.h"
+
+#include <vector>
+
+namespace pv {
+
+enum class RawPointerKind { Down, Move, Up, Scroll, Cancel };
+
+struct RawPointerEvent {
+    RawPointerKind kind = RawPointerKind::Move;
+    Vec2 screen;      // window pixels, y down
+    Vec2 scroll;      // wheel steps (Scroll only)
+    int pointerId = 0;
+};
+
+class Input {
+public:
+    void Push(RawPointerEvent e) { m_pending.push_back(e); }
+    void PressBack() { m_backPending = true; }
+
+    // The back key was pressed this frame.
+    bool BackKeyDown() const { return m_backThisFrame; }
+    // Pointer currently pressed.
+    bool PointerPressed() const { return m_pressed; }
+    Vec2 PointerScreenPosition() const { return m_position; }
+
+    // Frame step: hands out what arrived since the last frame.
+    std::vector<RawPointerEvent> BeginFrame() {
+        m_backThisFrame = m_backPending;
+        m_backPending = false;
+        std::vector<RawPointerEvent> events;
+        events.swap(m_pending);
+        for (auto& e : events) {
+            m_position = e.screen;
+            if (e.kind == RawPointerKind::Down) m_pressed = true;
+            if (e.kind == RawPointerKind::Up || e.kind == RawPointerKind::Cancel) m_pressed = false;
+        }
+        return events;
+    }
+
+private:
+    std::vector<RawPointerEvent> m_pending;
+    bool m_backPending = false;
+    bool m_backThisFrame = false;
+    bool m_pressed = false;
+    Vec2 m_position;
+};
+
+} // namespace pv
