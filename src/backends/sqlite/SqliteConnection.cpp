@@ -1,0 +1,138 @@
+#include "backends/sqlite/SqliteConnection.h"
+
+#include <utility>
+
+namespace pv {
+
+SqliteStatement& SqliteStatement::operator=(SqliteStatement&& other) noexcept {
+    if (this != &other) {
+        sqlite3_finalize(m_statement);
+        m_statement = std::exchange(other.m_statement, nullptr);
+    }
+    return *this;
+}
+
+SqliteStatement::~SqliteStatement() {
+    sqlite3_finalize(m_statement);
+}
+
+int SqliteStatement::Bind(int index, std::int64_t value) {
+    return sqlite3_bind_int64(m_statement, index, static_cast<sqlite3_int64>(value));
+}
+
+int SqliteStatement::Bind(int index, double value) {
+    return sqlite3_bind_double(m_statement, index, value);
+}
+
+int SqliteStatement::BindText(int index, std::string_view value) {
+    // An empty view may carry a null pointer, which SQLite would store as NULL instead of "".
+    return sqlite3_bind_text64(m_statement, index, value.empty() ? "" : value.data(), value.size(),
+                               SQLITE_TRANSIENT, SQLITE_UTF8);
+}
+
+int SqliteStatement::BindBlob(int index, std::string_view bytes) {
+    return sqlite3_bind_blob64(m_statement, index, bytes.empty() ? "" : bytes.data(), bytes.size(),
+                               SQLITE_TRANSIENT);
+}
+
+int SqliteStatement::Step() {
+    return sqlite3_step(m_statement);
+}
+
+void SqliteStatement::Reset() {
+    sqlite3_reset(m_statement);
+    sqlite3_clear_bindings(m_statement);
+}
+
+int SqliteStatement::ColumnType(int index) const {
+    return sqlite3_column_type(m_statement, index);
+}
+
+std::int64_t SqliteStatement::ColumnInt(int index) const {
+    return static_cast<std::int64_t>(sqlite3_column_int64(m_statement, index));
+}
+
+double SqliteStatement::ColumnDouble(int index) const {
+    return sqlite3_column_double(m_statement, index);
+}
+
+std::string SqliteStatement::ColumnText(int index) const {
+    // Ask for the pointer first: it settles the representation that the byte count describes.
+    const auto* bytes = static_cast<const char*>(sqlite3_column_blob(m_statement, index));
+    const int size = sqlite3_column_bytes(m_statement, index);
+    if (!bytes || size <= 0) return {};
+    return std::string(bytes, static_cast<std::size_t>(size));
+}
+
+std::unique_ptr<SqliteConnection> SqliteConnection::Open(const std::filesystem::path& file,
+                                                         std::string& error) {
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) {
+        error = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+        sqlite3_close(db);
+        return nullptr;
+    }
+    std::unique_ptr<SqliteConnection> connection(new SqliteConnection(db));
+    sqlite3_extended_result_codes(db, 1);
+    // Another process (a tool, a second copy of the game) may hold the write lock for a moment.
+    sqlite3_busy_timeout(db, 2000);
+
+    // The first statement reads the header, so a file that is not a database is found here.
+    SqliteStatement mode = connection->Prepare("PRAGMA journal_mode=WAL");
+    if (!mode || mode.Step() != SQLITE_ROW) {
+        error = connection->ErrorMessage();
+        return nullptr;
+    }
+    if (mode.ColumnText(0) != "wal") {
+        error = "the file refuses WAL mode (journal mode " + mode.ColumnText(0) + ")";
+        return nullptr;
+    }
+    mode = SqliteStatement();
+    if (connection->Exec("PRAGMA synchronous=NORMAL") != SQLITE_OK) {
+        error = connection->ErrorMessage();
+        return nullptr;
+    }
+    return connection;
+}
+
+SqliteConnection::~SqliteConnection() {
+    // Statements are owned by their users and finalized before this; close_v2 copes with stragglers.
+    sqlite3_close_v2(m_db);
+}
+
+int SqliteConnection::Exec(const std::string& sql) {
+    return sqlite3_exec(m_db, sql.c_str(), nullptr, nullptr, nullptr);
+}
+
+SqliteStatement SqliteConnection::Prepare(std::string_view sql) {
+    sqlite3_stmt* statement = nullptr;
+    const int rc = sqlite3_prepare_v2(m_db, sql.data(), static_cast<int>(sql.size()), &statement, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_finalize(statement);
+        return SqliteStatement();
+    }
+    return SqliteStatement(statement);
+}
+
+int SqliteConnection::Changes() const {
+    return sqlite3_changes(m_db);
+}
+
+std::string SqliteConnection::ErrorMessage() const {
+    return sqlite3_errmsg(m_db);
+}
+
+std::string SqliteQuoted(std::string_view name) {
+    std::string quoted;
+    quoted.reserve(name.size() + 2);
+    quoted.push_back('"');
+    for (char c : name) {
+        if (c == '"') quoted.push_back('"');
+        quoted.push_back(c);
+    }
+    quoted.push_back('"');
+    return quoted;
+}
+
+} // namespace pv
