@@ -1,0 +1,302 @@
+// Kills a writer with SIGKILL at random moments and checks that every write it saw succeed is
+// on disk afterwards and that both files are sound. The writer is a forked child that reports
+// each finished write through a pipe; its writes are a pure function of a sequence number, so
+// the parent can rebuild exactly what the files must hold. Only the one write in flight at the
+// kill may be either there or not.
+//
+// PV_CRASH_ROUNDS (default 8) and PV_CRASH_SEED choose the rounds; the soak run sets many.
+
+#include "TempFolder.h"
+#include "backends/sqlite/SqliteObjectDatabase.h"
+#include "backends/sqlite/SqlitePreferenceStore.h"
+#include "engine/base/Random.h"
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <map>
+#include <optional>
+#include <string>
+
+using namespace pv;
+
+namespace {
+
+constexpr int kIntKeys = 12;
+constexpr int kFloatKeys = 6;
+constexpr int kStringKeys = 6;
+constexpr int kLevels = 16;
+
+DbTableSchema LevelTable() {
+    return {"t_CommonTable",
+            {{"Key", DbType::Int},
+             {"Star", DbType::Int},
+             {"Score", DbType::Int},
+             {"FailCount", DbType::Int},
+             {"RetryCount", DbType::Int}},
+            "Key"};
+}
+
+enum class Kind { Int, Float, String, Level };
+
+struct Op {
+    Kind kind;
+    int slot;
+    std::uint64_t seq;
+};
+
+std::uint64_t Mix(std::uint64_t x) {
+    x += 0x9e3779b97f4a7c15ULL;
+    x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ULL;
+    x = (x ^ (x >> 27)) * 0x94d049bb133111ebULL;
+    return x ^ (x >> 31);
+}
+
+Op OpFor(std::uint64_t seq) {
+    const std::uint64_t h = Mix(seq);
+    const auto kind = static_cast<Kind>(h % 4);
+    const int counts[] = {kIntKeys, kFloatKeys, kStringKeys, kLevels};
+    return Op{kind, static_cast<int>((h >> 8) % static_cast<std::uint64_t>(counts[static_cast<int>(kind)])),
+              seq};
+}
+
+std::string KeyOf(const Op& op) {
+    const char* prefix[] = {"int", "float", "string"};
+    return fmt::format("{}/{}", prefix[static_cast<int>(op.kind)], op.slot);
+}
+int IntOf(const Op& op) {
+    return static_cast<int>(op.seq % 2'000'000'000);
+}
+// Whole numbers plus a quarter stay exact in a float well past a million.
+float FloatOf(const Op& op) {
+    return static_cast<float>(op.seq % 1'000'003) + 0.25f;
+}
+std::string StringOf(const Op& op) {
+    return fmt::format("'{}'; DROP TABLE prefs; -- 关卡 {}", op.seq, std::string(op.seq % 300, 'x'));
+}
+DbRecord LevelOf(const Op& op) {
+    const auto s = static_cast<std::int64_t>(op.seq);
+    return DbRecord{{{"Key", std::int64_t{op.slot - 1}}, // includes the guided level's -1
+                     {"Star", s % 4},
+                     {"Score", s},
+                     {"FailCount", s % 7},
+                     {"RetryCount", s / 3}}};
+}
+
+// Everything the two files hold, in a form both the files and the model produce.
+struct State {
+    std::map<std::string, int> ints;
+    std::map<std::string, float> floats;
+    std::map<std::string, std::string> strings;
+    std::map<std::int64_t, DbRecord> levels;
+
+    void Apply(const Op& op) {
+        switch (op.kind) {
+        case Kind::Int:
+            ints[KeyOf(op)] = IntOf(op);
+            break;
+        case Kind::Float:
+            floats[KeyOf(op)] = FloatOf(op);
+            break;
+        case Kind::String:
+            strings[KeyOf(op)] = StringOf(op);
+            break;
+        case Kind::Level:
+            levels[op.slot - 1] = LevelOf(op);
+            break;
+        }
+    }
+    friend bool operator==(const State&, const State&) = default;
+};
+
+bool Perform(const Op& op, PreferenceStore& prefs, ObjectDatabase& db) {
+    switch (op.kind) {
+    case Kind::Int:
+        return prefs.SetInt(KeyOf(op), IntOf(op));
+    case Kind::Float:
+        return prefs.SetFloat(KeyOf(op), FloatOf(op));
+    case Kind::String:
+        return prefs.SetString(KeyOf(op), StringOf(op));
+    case Kind::Level: {
+        // The way the level store saves: count by key, then insert or update.
+        const DbRecord record = LevelOf(op);
+        const auto count = db.CountByKey("t_CommonTable", record.Fields[0].Value);
+        if (!count) return false;
+        return *count <= 0 ? db.Insert("t_CommonTable", record) : db.Update("t_CommonTable", record);
+    }
+    }
+    return false;
+}
+
+void WriteLine(int fd, const std::string& line) {
+    // Short lines are written whole by one write() to a pipe, so a kill never leaves half a line.
+    if (write(fd, line.data(), line.size()) != static_cast<ssize_t>(line.size())) _exit(4);
+}
+
+[[noreturn]] void RunWriter(const std::filesystem::path& folder, std::uint64_t firstSeq, int fd) {
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    alarm(60); // never outlives a parent that failed to kill it
+    auto prefs = SqlitePreferenceStore::Open(folder);
+    SqliteObjectDatabase db;
+    if (!prefs || !db.Open(folder / "DatabasePath") || !db.DeclareTable(LevelTable())) {
+        WriteLine(fd, "E\n");
+        _exit(3);
+    }
+    for (std::uint64_t seq = firstSeq;; ++seq)
+        WriteLine(fd, fmt::format("{}{}\n", Perform(OpFor(seq), *prefs, db) ? "" : "F", seq));
+}
+
+std::string IntegrityOf(const std::filesystem::path& file) {
+    sqlite3* db = nullptr;
+    std::string result = "cannot open";
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* check = nullptr;
+        result.clear();
+        if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &check, nullptr) == SQLITE_OK)
+            while (sqlite3_step(check) == SQLITE_ROW)
+                result += reinterpret_cast<const char*>(sqlite3_column_text(check, 0));
+        else
+            result = sqlite3_errmsg(db);
+        sqlite3_finalize(check);
+    }
+    sqlite3_close(db);
+    return result;
+}
+
+State ReadBack(const std::filesystem::path& folder) {
+    State state;
+    auto prefs = SqlitePreferenceStore::Open(folder);
+    EXPECT_NE(prefs, nullptr);
+    if (!prefs) return state;
+    for (Kind kind : {Kind::Int, Kind::Float, Kind::String}) {
+        const int counts[] = {kIntKeys, kFloatKeys, kStringKeys};
+        for (int slot = 0; slot < counts[static_cast<int>(kind)]; ++slot) {
+            const std::string key = KeyOf(Op{kind, slot, 0});
+            if (!prefs->HasKey(key)) continue;
+            if (kind == Kind::Int) state.ints[key] = prefs->GetInt(key, -1);
+            if (kind == Kind::Float) state.floats[key] = prefs->GetFloat(key, -1.0f);
+            if (kind == Kind::String) state.strings[key] = prefs->GetString(key, "missing");
+        }
+    }
+    SqliteObjectDatabase db;
+    EXPECT_TRUE(db.Open(folder / "DatabasePath"));
+    if (auto records = db.SelectAll("t_CommonTable"))
+        for (auto& record : *records)
+            state.levels[record.GetInt("Key")] = record;
+    return state;
+}
+
+int EnvInt(const char* name, int fallback) {
+    const char* text = std::getenv(name);
+    return text && *text ? std::atoi(text) : fallback;
+}
+
+// What one round saw: the sequence numbers the writer reported, in order.
+struct Reports {
+    std::optional<std::uint64_t> last;
+    std::string problem;
+};
+
+Reports RunRound(const std::filesystem::path& folder, std::uint64_t firstSeq, int killAfterMs) {
+    int fds[2];
+    if (pipe(fds) != 0) return {std::nullopt, "pipe failed"};
+    const pid_t pid = fork();
+    if (pid < 0) return {std::nullopt, "fork failed"};
+    if (pid == 0) {
+        close(fds[0]);
+        RunWriter(folder, firstSeq, fds[1]);
+    }
+    close(fds[1]);
+
+    Reports reports;
+    std::string pending;
+    auto consume = [&](const char* data, std::size_t size) {
+        pending.append(data, size);
+        std::size_t start = 0;
+        for (std::size_t end; (end = pending.find('\n', start)) != std::string::npos; start = end + 1) {
+            const std::string line = pending.substr(start, end - start);
+            const std::uint64_t expected = reports.last ? *reports.last + 1 : firstSeq;
+            if (line != std::to_string(expected)) {
+                if (reports.problem.empty())
+                    reports.problem = fmt::format("writer reported '{}' where {} was due", line, expected);
+                continue;
+            }
+            reports.last = expected;
+        }
+        pending.erase(0, start);
+    };
+    // Keep the pipe drained until the kill, so the writer is never parked on a full pipe.
+    char buffer[65536];
+    const auto killAt = std::chrono::steady_clock::now() + std::chrono::milliseconds(killAfterMs);
+    bool open = true;
+    while (open) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(killAt - std::chrono::steady_clock::now());
+        if (left.count() <= 0) break;
+        pollfd p{fds[0], POLLIN, 0};
+        if (poll(&p, 1, static_cast<int>(left.count())) <= 0) continue;
+        const ssize_t n = read(fds[0], buffer, sizeof buffer);
+        if (n <= 0)
+            open = false;
+        else
+            consume(buffer, static_cast<std::size_t>(n));
+    }
+    kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;)
+        consume(buffer, static_cast<std::size_t>(n));
+    close(fds[0]);
+    if (!WIFSIGNALED(status) && reports.problem.empty())
+        reports.problem = fmt::format("writer ended by itself with status {}", WEXITSTATUS(status));
+    return reports;
+}
+
+TEST(CrashSafety, KilledWriterLosesNoReportedWriteAndLeavesSoundFiles) {
+    const int rounds = EnvInt("PV_CRASH_ROUNDS", 8);
+    const int seed = EnvInt("PV_CRASH_SEED", 1223);
+    SCOPED_TRACE(fmt::format("PV_CRASH_SEED={} PV_CRASH_ROUNDS={}", seed, rounds));
+    Random random(static_cast<std::uint64_t>(seed));
+    test::TempFolder folder;
+
+    State model; // every write reported so far
+    std::uint64_t nextSeq = 1;
+    std::uint64_t reportedWrites = 0;
+    for (int round = 0; round < rounds; ++round) {
+        // Mostly mid-stream, sometimes at once (while the files are being opened or created).
+        const int killAfterMs = random.Range(0, 5) == 0 ? random.Range(0, 3) : random.Range(3, 120);
+        const Reports reports = RunRound(folder.Path(), nextSeq, killAfterMs);
+        ASSERT_TRUE(reports.problem.empty()) << "round " << round << ": " << reports.problem;
+        const std::uint64_t last = reports.last.value_or(nextSeq - 1);
+        for (std::uint64_t seq = nextSeq; seq <= last; ++seq)
+            model.Apply(OpFor(seq));
+        reportedWrites += last + 1 - nextSeq;
+
+        for (const char* name : {"prefs.sqlite3", "DatabasePath/db1.sqlite3"}) {
+            if (!std::filesystem::exists(folder.Path() / name)) continue;
+            ASSERT_EQ(IntegrityOf(folder.Path() / name), "ok") << "round " << round << ", " << name;
+        }
+        // The write in flight at the kill may have landed or not; the next writer redoes it anyway.
+        State withInFlight = model;
+        withInFlight.Apply(OpFor(last + 1));
+        const State actual = ReadBack(folder.Path());
+        ASSERT_TRUE(actual == model || actual == withInFlight)
+            << "round " << round << ": the files do not hold the writes up to " << last;
+        nextSeq = last + 1;
+    }
+    RecordProperty("reported_writes", static_cast<int>(reportedWrites));
+    // A run in which the writer never got going would prove nothing.
+    EXPECT_GT(reportedWrites, static_cast<std::uint64_t>(rounds) * 10);
+    EXPECT_FALSE(model.levels.empty());
+}
+
+} // namespace
