@@ -1,0 +1,87 @@
+#pragma once
+// Draws the frame. The engine hands over finished triangle lists in window pixels; the backend only
+// rasterises them, so every backend (window, offscreen, recording) sees the same geometry.
+//
+// Coordinates are window pixels with the origin at the top-left corner, y down, as OutputSize reports
+// them. Blending is ordinary "source over" with straight alpha: the vertex colour multiplies the
+// texel, then the result is blended by its alpha. A frame is BeginFrame, any number of Draw calls in
+// back-to-front order, EndFrame (which presents it). Textures live until DestroyTexture; uploading
+// and drawing happen on the main thread only.
+
+#include "platform/RgbaImage.h"
+
+#include <cstdint>
+#include <optional>
+#include <span>
+
+namespace pv {
+
+// 0 is "no texture": a draw with it uses the vertex colours alone.
+using TextureId = std::uint32_t;
+
+struct Rgba8 {
+    std::uint8_t r = 255, g = 255, b = 255, a = 255;
+
+    constexpr bool operator==(const Rgba8&) const = default;
+    // From 0..1 channels, clamped and rounded to nearest.
+    static constexpr Rgba8 FromFloats(float red, float green, float blue, float alpha) {
+        return {Channel(red), Channel(green), Channel(blue), Channel(alpha)};
+    }
+    static constexpr std::uint8_t Channel(float v) {
+        return static_cast<std::uint8_t>(v <= 0 ? 0 : v >= 1 ? 255 : static_cast<int>(v * 255.0f + 0.5f));
+    }
+};
+
+// Laid out like the vertices most 2-D APIs take (x, y, RGBA8 colour, u, v), so a backend can hand
+// an array of them over without copying.
+struct RenderVertex {
+    float x = 0, y = 0; // window pixels
+    Rgba8 color;
+    float u = 0, v = 0; // 0..1 across the texture, v down
+};
+
+struct PixelRect {
+    int x = 0, y = 0, width = 0, height = 0; // window pixels, top-left corner
+    constexpr bool operator==(const PixelRect&) const = default;
+};
+
+struct PixelSize {
+    int width = 0, height = 0;
+    constexpr bool operator==(const PixelSize&) const = default;
+};
+
+// One indexed triangle list: every three indices make a triangle.
+struct DrawCall {
+    std::span<const RenderVertex> vertices;
+    std::span<const std::uint32_t> indices;
+    TextureId texture = 0;
+    std::optional<PixelRect> clip; // nothing is drawn outside it
+};
+
+class Renderer {
+public:
+    virtual ~Renderer() = default;
+
+    // A texture of `width` x `height` pixels from tightly packed RGBA8 rows (top row first); null
+    // pixels give a transparent texture to fill later. Answers 0 when the texture cannot be made.
+    virtual TextureId CreateTexture(int width, int height, const std::uint8_t* rgba) = 0;
+    // Replaces a rectangle of an existing texture (glyph and sprite atlases grow this way). Answers
+    // false, changing nothing, for an unknown texture or a rectangle outside it.
+    virtual bool UpdateTexture(TextureId texture, PixelRect area, const std::uint8_t* rgba) = 0;
+    // Unknown or 0: no-op.
+    virtual void DestroyTexture(TextureId texture) = 0;
+
+    virtual void BeginFrame(Rgba8 clearColor) = 0;
+    // Draws at once on top of what is there. Indices outside the vertex list, an index count that is
+    // not a multiple of three or an unknown texture make the call draw nothing.
+    virtual void Draw(const DrawCall& call) = 0;
+    // Finishes the frame and shows it.
+    virtual void EndFrame() = 0;
+
+    // The last finished frame as RGBA8 (for screenshots), or none when the backend cannot read back.
+    virtual std::optional<RgbaImage> ReadPixels() = 0;
+    // The drawable size in pixels (HiDPI windows report more pixels than points).
+    virtual PixelSize OutputSize() const = 0;
+};
+
+} // namespace pv
