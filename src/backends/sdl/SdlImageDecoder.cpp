@@ -1,0 +1,151 @@
+#include "backends/sdl/SdlImageDecoder.h"
+
+#include "engine/base/Log.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cstring>
+#include <mutex>
+#include <system_error>
+
+namespace pv {
+namespace {
+
+const Logger log{"SdlImageDecoder"};
+
+enum class Kind { Unknown, Png, Jpeg };
+
+struct Header {
+    Kind kind = Kind::Unknown;
+    int width = 0, height = 0;
+};
+
+int BigEndian16(const std::uint8_t* p) {
+    return (p[0] << 8) | p[1];
+}
+std::uint32_t BigEndian32(const std::uint8_t* p) {
+    return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
+}
+
+// Reads the picture size from the file header, so a file that claims to be enormous is refused
+// before the decoder tries to allocate it.
+Header ReadHeader(std::span<const std::uint8_t> b) {
+    static const std::uint8_t png[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (b.size() >= 24 && std::memcmp(b.data(), png, 8) == 0 && std::memcmp(b.data() + 12, "IHDR", 4) == 0) {
+        const std::uint32_t w = BigEndian32(b.data() + 16), h = BigEndian32(b.data() + 20);
+        const int maxSide = SdlImageDecoder::kMaxSide;
+        return {Kind::Png, w > static_cast<std::uint32_t>(maxSide) ? maxSide + 1 : static_cast<int>(w),
+                h > static_cast<std::uint32_t>(maxSide) ? maxSide + 1 : static_cast<int>(h)};
+    }
+    if (b.size() >= 4 && b[0] == 0xFF && b[1] == 0xD8 && b[2] == 0xFF) {
+        // Walk the marker segments to the frame header (SOF0..SOF15 without DHT, JPG and DAC).
+        std::size_t i = 2;
+        while (i + 4 <= b.size()) {
+            if (b[i] != 0xFF) return {};
+            const std::uint8_t marker = b[i + 1];
+            if (marker == 0xFF) {
+                ++i;
+                continue;
+            }
+            if (marker == 0xD8 || (marker >= 0xD0 && marker <= 0xD7) || marker == 0x01) {
+                i += 2;
+                continue;
+            }
+            const int length = BigEndian16(&b[i + 2]);
+            if (length < 2) return {};
+            const bool frame =
+                marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+            if (frame) {
+                if (i + 9 > b.size()) return {};
+                return {Kind::Jpeg, BigEndian16(&b[i + 7]), BigEndian16(&b[i + 5])};
+            }
+            if (marker == 0xDA || marker == 0xD9) return {}; // image data before any frame header
+            i += 2 + static_cast<std::size_t>(length);
+        }
+    }
+    return {};
+}
+
+void InitOnce() {
+    static std::once_flag once;
+    std::call_once(once, [] { IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG); });
+}
+
+} // namespace
+
+std::optional<RgbaImage> SdlImageDecoder::Decode(std::span<const std::uint8_t> bytes) const {
+    const Header header = ReadHeader(bytes);
+    if (header.kind == Kind::Unknown) {
+        log.Error("not a PNG or JPEG picture ({} bytes)", bytes.size());
+        return std::nullopt;
+    }
+    if (header.width <= 0 || header.height <= 0 || header.width > kMaxSide || header.height > kMaxSide) {
+        log.Error("picture of {} x {} refused (at most {} a side)", header.width, header.height, kMaxSide);
+        return std::nullopt;
+    }
+    if (bytes.size() > static_cast<std::size_t>(INT32_MAX)) return std::nullopt;
+    InitOnce();
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    if (!rw) return std::nullopt;
+    SDL_Surface* decoded = IMG_LoadTyped_RW(rw, 1, header.kind == Kind::Png ? "PNG" : "JPG");
+    if (!decoded) {
+        log.Error("picture could not be decoded: {}", IMG_GetError());
+        return std::nullopt;
+    }
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(decoded);
+    if (!rgba) {
+        log.Error("picture could not be converted: {}", SDL_GetError());
+        return std::nullopt;
+    }
+    RgbaImage image;
+    image.width = rgba->w;
+    image.height = rgba->h;
+    const std::size_t row = static_cast<std::size_t>(rgba->w) * 4u;
+    image.pixels.resize(row * static_cast<std::size_t>(rgba->h));
+    SDL_LockSurface(rgba);
+    for (int y = 0; y < rgba->h; ++y)
+        std::memcpy(image.pixels.data() + row * static_cast<std::size_t>(y),
+                    static_cast<const std::uint8_t*>(rgba->pixels) +
+                        static_cast<std::size_t>(rgba->pitch) * static_cast<std::size_t>(y),
+                    row);
+    SDL_UnlockSurface(rgba);
+    SDL_FreeSurface(rgba);
+    return image;
+}
+
+bool SdlImageDecoder::WritePng(const RgbaImage& image, const std::filesystem::path& path) {
+    if (!image.Valid()) {
+        log.Error("no picture to write to {}", path.string());
+        return false;
+    }
+    InitOnce();
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(image.pixels.data()), image.width,
+                                           image.height, 32, image.width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) {
+        log.Error("cannot wrap picture for {}: {}", path.string(), SDL_GetError());
+        return false;
+    }
+    // Written next to the target and renamed, so a reader never sees half a file.
+    std::filesystem::path partial = path;
+    partial += ".partial";
+    const bool saved = IMG_SavePNG(surface, partial.string().c_str()) == 0;
+    SDL_FreeSurface(surface);
+    std::error_code ec;
+    if (!saved) {
+        log.Error("cannot write {}: {}", path.string(), IMG_GetError());
+        std::filesystem::remove(partial, ec);
+        return false;
+    }
+    std::filesystem::rename(partial, path, ec);
+    if (ec) {
+        log.Error("cannot write {}: {}", path.string(), ec.message());
+        std::filesystem::remove(partial, ec);
+        return false;
+    }
+    return true;
+}
+
+} // namespace pv

@@ -1,0 +1,193 @@
+#include "backends/sdl/SdlRenderer.h"
+
+#include "engine/base/Log.h"
+
+#include <cstddef>
+#include <cstring>
+
+namespace pv {
+namespace {
+
+const Logger log{"SdlRenderer"};
+
+// The engine's vertex is laid out like SDL's, so draws hand the arrays over without copying.
+static_assert(sizeof(Rgba8) == sizeof(SDL_Color));
+static_assert(offsetof(Rgba8, r) == offsetof(SDL_Color, r) && offsetof(Rgba8, a) == offsetof(SDL_Color, a));
+static_assert(sizeof(RenderVertex) == sizeof(SDL_Vertex));
+
+constexpr int kVertexStride = static_cast<int>(sizeof(RenderVertex));
+
+} // namespace
+
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* target, bool software)
+    : m_renderer(renderer), m_target(target), m_software(software) {
+    SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
+}
+
+std::unique_ptr<SdlRenderer> SdlRenderer::ForWindow(SDL_Window* window, bool vsync) {
+    if (!window) return nullptr;
+    Uint32 flags = SDL_RENDERER_ACCELERATED;
+    if (vsync) flags |= SDL_RENDERER_PRESENTVSYNC;
+    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, flags);
+    if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer) {
+        log.Error("no renderer for the window: {}", SDL_GetError());
+        return nullptr;
+    }
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(renderer, &info);
+    log.Debug("window renderer '{}'", info.name ? info.name : "?");
+    return std::unique_ptr<SdlRenderer>(
+        new SdlRenderer(renderer, nullptr, (info.flags & SDL_RENDERER_SOFTWARE) != 0));
+}
+
+std::unique_ptr<SdlRenderer> SdlRenderer::Offscreen(int width, int height) {
+    if (width <= 0 || height <= 0 || width > 16384 || height > 16384) {
+        log.Error("offscreen size {} x {} refused", width, height);
+        return nullptr;
+    }
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!surface) {
+        log.Error("no offscreen surface of {} x {}: {}", width, height, SDL_GetError());
+        return nullptr;
+    }
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+    if (!renderer) {
+        log.Error("no software renderer: {}", SDL_GetError());
+        SDL_FreeSurface(surface);
+        return nullptr;
+    }
+    return std::unique_ptr<SdlRenderer>(new SdlRenderer(renderer, surface, true));
+}
+
+SdlRenderer::~SdlRenderer() {
+    for (auto& [id, entry] : m_textures)
+        SDL_DestroyTexture(entry.texture);
+    SDL_DestroyRenderer(m_renderer);
+    if (m_target) SDL_FreeSurface(m_target);
+}
+
+TextureId SdlRenderer::CreateTexture(int width, int height, const std::uint8_t* rgba) {
+    if (width <= 0 || height <= 0) {
+        log.Error("texture of {} x {} refused", width, height);
+        return 0;
+    }
+    SDL_Texture* texture =
+        SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, width, height);
+    if (!texture) {
+        log.Error("no texture of {} x {}: {}", width, height, SDL_GetError());
+        return 0;
+    }
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+    std::vector<std::uint8_t> clear;
+    if (!rgba) {
+        clear.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4u, 0);
+        rgba = clear.data();
+    }
+    if (SDL_UpdateTexture(texture, nullptr, rgba, width * 4) != 0) {
+        log.Error("texture upload failed: {}", SDL_GetError());
+        SDL_DestroyTexture(texture);
+        return 0;
+    }
+    const TextureId id = m_nextTexture++;
+    m_textures[id] = {texture, width, height};
+    return id;
+}
+
+bool SdlRenderer::UpdateTexture(TextureId texture, PixelRect area, const std::uint8_t* rgba) {
+    auto it = m_textures.find(texture);
+    if (it == m_textures.end() || !rgba) return false;
+    const auto& entry = it->second;
+    if (area.width <= 0 || area.height <= 0 || area.x < 0 || area.y < 0 ||
+        area.x > entry.width - area.width || area.y > entry.height - area.height)
+        return false;
+    const SDL_Rect rect{area.x, area.y, area.width, area.height};
+    if (SDL_UpdateTexture(entry.texture, &rect, rgba, area.width * 4) != 0) {
+        log.Error("texture update failed: {}", SDL_GetError());
+        return false;
+    }
+    return true;
+}
+
+void SdlRenderer::DestroyTexture(TextureId texture) {
+    auto it = m_textures.find(texture);
+    if (it == m_textures.end()) return;
+    SDL_DestroyTexture(it->second.texture);
+    m_textures.erase(it);
+}
+
+void SdlRenderer::BeginFrame(Rgba8 clearColor) {
+    SDL_RenderSetClipRect(m_renderer, nullptr);
+    SDL_SetRenderDrawColor(m_renderer, clearColor.r, clearColor.g, clearColor.b, clearColor.a);
+    SDL_RenderClear(m_renderer);
+}
+
+void SdlRenderer::Draw(const DrawCall& call) {
+    if (call.vertices.empty() || call.indices.empty() || call.indices.size() % 3 != 0) return;
+    if (call.vertices.size() > static_cast<std::size_t>(INT32_MAX) ||
+        call.indices.size() > static_cast<std::size_t>(INT32_MAX))
+        return;
+    for (std::uint32_t index : call.indices)
+        if (index >= call.vertices.size()) return;
+    SDL_Texture* texture = nullptr;
+    if (call.texture != 0) {
+        auto it = m_textures.find(call.texture);
+        if (it == m_textures.end()) return;
+        texture = it->second.texture;
+    }
+    if (call.clip) {
+        // An empty clip shows nothing; SDL would read it as "no clipping" on some drivers.
+        if (call.clip->width <= 0 || call.clip->height <= 0) return;
+        const SDL_Rect rect{call.clip->x, call.clip->y, call.clip->width, call.clip->height};
+        SDL_RenderSetClipRect(m_renderer, &rect);
+    } else {
+        SDL_RenderSetClipRect(m_renderer, nullptr);
+    }
+    const RenderVertex* v = call.vertices.data();
+    if (SDL_RenderGeometryRaw(m_renderer, texture, &v->x, kVertexStride,
+                              reinterpret_cast<const SDL_Color*>(&v->color), kVertexStride, &v->u,
+                              kVertexStride, static_cast<int>(call.vertices.size()), call.indices.data(),
+                              static_cast<int>(call.indices.size()), 4) != 0) {
+        // Once is enough: a driver that cannot draw geometry will fail every frame the same way.
+        if (!m_drawFailureLogged) log.Error("geometry draw failed: {}", SDL_GetError());
+        m_drawFailureLogged = true;
+    }
+}
+
+void SdlRenderer::EndFrame() {
+    if (m_keepFrames && !m_target) m_keptFrame = ReadBack();
+    SDL_RenderPresent(m_renderer);
+}
+
+std::optional<RgbaImage> SdlRenderer::ReadBack() const {
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(m_renderer, &w, &h) != 0 || w <= 0 || h <= 0) return std::nullopt;
+    RgbaImage image;
+    image.width = w;
+    image.height = h;
+    image.pixels.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4u);
+    SDL_RenderSetClipRect(m_renderer, nullptr);
+    if (SDL_RenderReadPixels(m_renderer, nullptr, SDL_PIXELFORMAT_RGBA32, image.pixels.data(), w * 4) != 0) {
+        log.Error("frame read-back failed: {}", SDL_GetError());
+        return std::nullopt;
+    }
+    return image;
+}
+
+std::optional<RgbaImage> SdlRenderer::ReadPixels() {
+    if (m_target) return ReadBack();
+    return m_keptFrame;
+}
+
+PixelSize SdlRenderer::OutputSize() const {
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(m_renderer, &w, &h) != 0) return {};
+    return {w, h};
+}
+
+bool SdlRenderer::SetVSync(bool on) {
+    return SDL_RenderSetVSync(m_renderer, on ? 1 : 0) == 0;
+}
+
+} // namespace pv

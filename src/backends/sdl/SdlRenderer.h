@@ -1,0 +1,68 @@
+#pragma once
+// The Renderer on SDL's 2-D renderer: triangle lists through SDL_RenderGeometry with straight-alpha
+// blending, textures from RGBA8, clip rectangles, and read-back for screenshots. Two ways to make one:
+//
+//   auto screen = SdlRenderer::ForWindow(window, /*vsync=*/true);   // what the player sees
+//   auto memory = SdlRenderer::Offscreen(1080, 1920);              // software raster, no display
+//
+// A window's back buffer is gone once it is presented, so a windowed renderer keeps a copy of a
+// finished frame only while SetKeepFrames(true) is on; the offscreen one always can read back.
+
+#include "platform/Renderer.h"
+
+#include <SDL.h>
+
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+namespace pv {
+
+class SdlRenderer final : public Renderer {
+public:
+    // Null, with one log line, when SDL cannot make a renderer for the window.
+    static std::unique_ptr<SdlRenderer> ForWindow(SDL_Window* window, bool vsync);
+    // Null, with one log line, for a size of no pixels or when memory runs out.
+    static std::unique_ptr<SdlRenderer> Offscreen(int width, int height);
+
+    ~SdlRenderer() override;
+    SdlRenderer(const SdlRenderer&) = delete;
+    SdlRenderer& operator=(const SdlRenderer&) = delete;
+
+    TextureId CreateTexture(int width, int height, const std::uint8_t* rgba) override;
+    bool UpdateTexture(TextureId texture, PixelRect area, const std::uint8_t* rgba) override;
+    void DestroyTexture(TextureId texture) override;
+
+    void BeginFrame(Rgba8 clearColor) override;
+    void Draw(const DrawCall& call) override;
+    void EndFrame() override;
+
+    std::optional<RgbaImage> ReadPixels() override;
+    PixelSize OutputSize() const override;
+
+    // Windowed only: copy each finished frame before presenting it, so ReadPixels can answer.
+    void SetKeepFrames(bool keep) { m_keepFrames = keep; }
+    // Answers false when the driver cannot change it.
+    bool SetVSync(bool on);
+    bool IsSoftware() const { return m_software; }
+    std::size_t TextureCount() const { return m_textures.size(); }
+
+private:
+    SdlRenderer(SDL_Renderer* renderer, SDL_Surface* target, bool software);
+    std::optional<RgbaImage> ReadBack() const;
+
+    SDL_Renderer* m_renderer = nullptr;
+    SDL_Surface* m_target = nullptr; // offscreen only: the pixels the software renderer fills
+    bool m_software = false;
+    bool m_keepFrames = false;
+    bool m_drawFailureLogged = false;
+    std::optional<RgbaImage> m_keptFrame;
+    struct TextureEntry {
+        SDL_Texture* texture = nullptr;
+        int width = 0, height = 0;
+    };
+    std::unordered_map<TextureId, TextureEntry> m_textures;
+    TextureId m_nextTexture = 1;
+};
+
+} // namespace pv
