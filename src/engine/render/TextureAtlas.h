@@ -1,0 +1,87 @@
+#pragma once
+// Packs many small pictures (tile faces, icons, glyphs) into a few large textures, so that graphics
+// drawn one after another share a texture and the scene renderer can merge them into one draw call.
+//
+//     TextureAtlas atlas(&renderer);                 // pages of 2048 x 2048
+//     auto face = atlas.Add("tile_3", rgbaImage);    // a sprite over its place in a page
+//     sceneRenderer.SetWhiteSprite(atlas.White());   // plain-colour graphics batch with the rest
+//
+// Pages are filled shelf by shelf. Every picture gets a margin of `padding` pixels filled with copies
+// of its edge pixels, so linear filtering never pulls in a neighbour. The atlas keeps the pixels of its
+// pages; without a renderer nothing is uploaded and its sprites carry no texture (layout-only
+// tests and tools). The atlas owns its textures: it must outlive the sprites it hands out.
+
+#include "engine/render/Sprite.h"
+#include "platform/Renderer.h"
+#include "platform/RgbaImage.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pv {
+
+class TextureAtlas {
+public:
+    explicit TextureAtlas(Renderer* renderer = nullptr, int pageSize = 2048, int padding = 2);
+    ~TextureAtlas();
+    TextureAtlas(const TextureAtlas&) = delete;
+    TextureAtlas& operator=(const TextureAtlas&) = delete;
+
+    // Packs a picture under `name`; adding a name again answers the sprite already packed. Null (and
+    // one log line) for a malformed picture or one larger than a page.
+    std::shared_ptr<const Sprite> Add(const std::string& name, const RgbaImage& image,
+                                      SpriteBorder border = {});
+    std::shared_ptr<const Sprite> Add(const std::string& name, int width, int height,
+                                      const std::uint8_t* rgba, SpriteBorder border = {});
+    std::shared_ptr<const Sprite> Find(std::string_view name) const;
+    // A small white square in the first page, for graphics that draw a plain colour.
+    std::shared_ptr<const Sprite> White();
+
+    // Where a picture landed: the page and its pixel rectangle (without the margin).
+    struct Place {
+        int page = 0;
+        PixelRect rect;
+        TextureId texture = 0;
+    };
+    // Places a width x height RGBA block in page `page` only; none when it has no room. `extrude`
+    // fills the margin with the block's edge pixels (pictures); without it the margin stays clear
+    // (glyphs, whose edges are clear anyway).
+    std::optional<Place> InsertInPage(int page, int width, int height, const std::uint8_t* rgba,
+                                      bool extrude);
+    // Places a block in the first page with room, opening a new page when none has.
+    std::optional<Place> Insert(int width, int height, const std::uint8_t* rgba, bool extrude);
+    int AddPage();
+
+    int PageCount() const { return static_cast<int>(m_pages.size()); }
+    int PageSize() const { return m_pageSize; }
+    TextureId PageTexture(int page) const;
+    // The page's pixels, RGBA rows top first (tests and screenshots).
+    const std::vector<std::uint8_t>& PagePixels(int page) const;
+
+private:
+    struct Shelf {
+        int y = 0, height = 0, x = 0;
+    };
+    struct Page {
+        std::vector<std::uint8_t> pixels;
+        std::vector<Shelf> shelves;
+        int nextY = 0;
+        TextureId texture = 0;
+    };
+    std::optional<PixelRect> Allocate(Page& page, int width, int height);
+    void Upload(Page& page, PixelRect area);
+
+    Renderer* m_renderer;
+    int m_pageSize;
+    int m_padding;
+    std::vector<Page> m_pages;
+    std::map<std::string, std::shared_ptr<const Sprite>, std::less<>> m_sprites;
+    std::shared_ptr<const Sprite> m_white;
+};
+
+} // namespace pv
