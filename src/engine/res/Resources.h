@@ -1,0 +1,142 @@
+#pragma once
+// Resources by key: the game asks for "Levels/Level0", "Sounds/click" or "Textures/CardIcon/0/1" and
+// the kind of resource picks the file extension:
+//   text     .json .txt .csv .bytes, or the key as it is
+//   texture  .png .jpg .jpeg
+//   sound    .wav .ogg .mp3
+//   bytes    any of the above, or the key as it is
+// Extensions are tried in that order; a key that already ends in one of its kind's extensions
+// ("Textures/Background/bg_2.jpg") also matches its file exactly.
+//
+// A key that would leave the resource root (absolute, "..", backslashes) is refused, and a missing or
+// undecodable resource answers none; each costs one log line, never a crash.
+//
+// Pictures are decoded through the ImageDecoder and uploaded through the Renderer when those are
+// set; decoded textures are cached by key. Sounds become clips of the AudioDevice when one is set.
+// Set the backends at start-up, before the first load.
+//
+//     Resources resources(files);          // files: a ResourceFiles over the resource root
+//     resources.SetImageDecoder(&decoder);
+//     Resources::SetCurrent(&resources);
+//     auto level = Resources::Current().LoadText("Levels/Level0");
+//     Resources::Current().LoadSoundAsync("Sounds/bg_music", [](SoundHandle s) { ... });
+
+#include "platform/AudioDevice.h"
+#include "platform/ImageDecoder.h"
+#include "platform/Renderer.h"
+#include "platform/ResourceFiles.h"
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+namespace pv {
+
+class MainThreadQueue;
+
+// A picture loaded by key. Width and height are 0 when no decoder was set (headless runs that never
+// look at pixels); the id is 0 when no renderer was set or after the cache released the texture.
+class Texture {
+public:
+    const std::string& Key() const { return m_key; }
+    int Width() const { return m_width; }
+    int Height() const { return m_height; }
+    TextureId Id() const { return m_id; }
+
+private:
+    friend class Resources;
+    std::string m_key;
+    int m_width = 0;
+    int m_height = 0;
+    TextureId m_id = 0;
+};
+using TextureHandle = std::shared_ptr<const Texture>;
+
+struct Sound {
+    std::string key;
+    std::string name;                                       // the key's last segment: "click"
+    std::shared_ptr<const std::vector<std::uint8_t>> bytes; // the file as read
+    std::shared_ptr<SoundClip> clip;                        // null when no audio device was set
+};
+using SoundHandle = std::shared_ptr<const Sound>;
+
+enum class ResourceKind { Text, Bytes, Texture, Sound };
+
+class Resources {
+public:
+    explicit Resources(const ResourceFiles& files);
+    // Waits for the sound load in progress; loads still waiting are dropped. Releases the textures it
+    // uploaded.
+    ~Resources();
+    Resources(const Resources&) = delete;
+    Resources& operator=(const Resources&) = delete;
+
+    // The resources the game loads from. Before the composition root sets one, an empty set that
+    // answers none to everything (after one log line).
+    static Resources& Current();
+    static Resources* TryCurrent();
+    static void SetCurrent(Resources* resources);
+
+    void SetImageDecoder(const ImageDecoder* decoder) { m_decoder = decoder; }
+    // Changing the renderer releases the cached textures from the old one first. The renderer must
+    // outlive this object, or be unset (releasing its textures) before it goes.
+    void SetRenderer(Renderer* renderer);
+    void SetAudioDevice(AudioDevice* device) { m_audio = device; }
+    // Where async results go; unset, the queue of the engine current at the time of the request.
+    // The queue's owner must outlive this object.
+    void SetMainThreadQueue(MainThreadQueue* queue) { m_queue = queue; }
+
+    // Text without a leading UTF-8 byte-order mark.
+    std::optional<std::string> LoadText(std::string_view key) const;
+    std::optional<std::vector<std::uint8_t>> LoadBytes(std::string_view key) const;
+    // Decoded pixels without an upload (for atlas packing); none without a decoder.
+    std::optional<RgbaImage> LoadImage(std::string_view key) const;
+    TextureHandle LoadTexture(std::string_view key);
+    SoundHandle LoadSound(std::string_view key) const;
+    // Reads and decodes on a worker thread; `done` runs on the main thread at the start of a later
+    // frame with the sound or null. Loads run one after another in the order asked.
+    void LoadSoundAsync(std::string_view key, std::function<void(SoundHandle)> done);
+
+    // Releases every cached texture (handles given out keep their size; their id becomes 0).
+    void ClearTextureCache();
+    std::size_t CachedTextureCount() const { return m_textures.size(); }
+
+    // The file names a key may have for a kind, in the order they are tried (none for a refused key).
+    static std::vector<std::string> Candidates(ResourceKind kind, std::string_view key);
+
+private:
+    struct SoundJob {
+        std::string key;
+        std::function<void(SoundHandle)> done;
+        MainThreadQueue* queue = nullptr;
+        AudioDevice* device = nullptr;
+    };
+
+    std::optional<std::vector<std::uint8_t>> Find(ResourceKind kind, std::string_view key) const;
+    static SoundHandle MakeSound(const ResourceFiles& files, AudioDevice* device, std::string_view key);
+    void WorkerLoop();
+
+    const ResourceFiles& m_files;
+    const ImageDecoder* m_decoder = nullptr;
+    Renderer* m_renderer = nullptr;
+    AudioDevice* m_audio = nullptr;
+    MainThreadQueue* m_queue = nullptr;
+    std::map<std::string, std::shared_ptr<Texture>, std::less<>> m_textures;
+
+    std::mutex m_jobsMutex;
+    std::condition_variable m_jobsReady;
+    std::deque<SoundJob> m_jobs;
+    bool m_stopping = false;
+    std::thread m_worker; // started by the first async load
+};
+
+} // namespace pv
