@@ -39,6 +39,7 @@ struct RenderVertex {
     Rgba8 color;
     float u = 0, v = 0; // 0..1 across the texture, v down
 };
+static_assert(sizeof(RenderVertex) == 20, "vertices are handed to backends as they are");
 
 struct PixelRect {
     int x = 0, y = 0, width = 0, height = 0; // window pixels, top-left corner
