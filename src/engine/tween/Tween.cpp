@@ -22,9 +22,9 @@ Tween::~Tween() = default;
 
 // --- settings ----------------------------------------------------------------------------------
 
-bool Tween::Editable(const char* what) const {
+bool Tween::Editable(const char* what, bool timing) const {
     if (m_killed) return false;
-    if (m_parent) {
+    if (timing && m_parent) {
         kLog.Error("{} ignored: the tween already plays inside a sequence", what);
         return false;
     }
@@ -36,7 +36,7 @@ bool Tween::Editable(const char* what) const {
 }
 
 Tween& Tween::SetDelay(float seconds) {
-    if (!Editable("SetDelay")) return *this;
+    if (!Editable("SetDelay", true)) return *this;
     m_delay = std::isfinite(seconds) && seconds > 0 ? seconds : 0;
     return *this;
 }
@@ -47,7 +47,7 @@ Tween& Tween::SetEase(Ease ease) {
 }
 
 Tween& Tween::SetLoops(int loops, LoopType type) {
-    if (!Editable("SetLoops")) return *this;
+    if (!Editable("SetLoops", true)) return *this;
     m_loops = loops < 0 ? -1 : std::max(loops, 1);
     m_loopType = type;
     return *this;
@@ -64,14 +64,19 @@ Tween& Tween::SetAutoKill(bool autoKill) {
 }
 
 Tween& Tween::SetRelative(bool relative) {
-    if (m_relative == relative || !Editable("SetRelative")) return *this;
+    if (m_relative == relative || !Editable("SetRelative", false)) return *this;
     m_relative = relative;
-    if (m_from) RelativeChanged();
+    if (!m_from) return *this;
+    if (!TargetAlive()) {
+        LoseTarget();
+        return *this;
+    }
+    RelativeChanged();
     return *this;
 }
 
 Tween& Tween::From() {
-    if (m_from || !Editable("From")) return *this;
+    if (m_from || !Editable("From", false)) return *this;
     if (!TargetAlive()) {
         LoseTarget();
         return *this;

@@ -120,8 +120,9 @@ protected:
 
     float Eased(float progress) const { return Evaluate(m_ease, progress); }
     bool TargetAlive() const;
-    // Timing may still change: not started, not inside a sequence.
-    bool Editable(const char* what) const;
+    // Settings may still change: not started and, for `timing` ones, not yet inside a sequence
+    // (its slot there is laid out already).
+    bool Editable(const char* what, bool timing) const;
 
     // Moves to `pos` seconds on the tween's own time line (delay included), clamped to its length.
     void Goto(double pos, bool fire);

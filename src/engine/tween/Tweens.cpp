@@ -160,6 +160,12 @@ private:
 
 enum class Shaken { Scale, LocalPosition, AnchorPos };
 
+// Shakes draw from a source of their own: an animation must never shift the game's seeded draws.
+Random& ShakeRandom() {
+    static Random random{0x5a4e'7e11ULL};
+    return random;
+}
+
 class ShakeTween final : public Tween {
 public:
     ShakeTween(Node* node, Shaken what, float duration, Vec3 strength, int vibrato, float randomness,
@@ -174,7 +180,7 @@ protected:
         const int legs =
             std::max(2, static_cast<int>(static_cast<float>(m_vibrato) * static_cast<float>(m_duration)));
         m_points.assign(static_cast<std::size_t>(legs) + 1, Vec3{});
-        Random& rnd = Random::Shared();
+        Random& rnd = ShakeRandom();
         float angle = rnd.Range(0.0f, 360.0f);
         for (int i = 1; i < legs; ++i) {
             if (i > 1) angle = angle - 180.0f + rnd.Range(-m_randomness, m_randomness);
