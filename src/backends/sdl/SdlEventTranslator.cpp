@@ -4,33 +4,23 @@
 
 namespace pv {
 
-Vec2 SdlEventTranslator::PointsToPixels(float x, float y) const {
-    const float sx = m_size.pointsWidth > 0
-                         ? static_cast<float>(m_size.pixelsWidth) / static_cast<float>(m_size.pointsWidth)
-                         : 1.0f;
-    const float sy = m_size.pointsHeight > 0
-                         ? static_cast<float>(m_size.pixelsHeight) / static_cast<float>(m_size.pointsHeight)
-                         : 1.0f;
-    return {x * sx, y * sy};
-}
-
-Vec2 SdlEventTranslator::FingerToPixels(float x, float y) const {
+Vec2 SdlEventTranslator::FingerToPoints(float x, float y) const {
     // Fingers arrive as fractions of the window.
-    return {x * static_cast<float>(m_size.pixelsWidth), y * static_cast<float>(m_size.pixelsHeight)};
+    return {x * static_cast<float>(m_size.pointsWidth), y * static_cast<float>(m_size.pointsHeight)};
 }
 
-void SdlEventTranslator::Pointer(RawPointerKind kind, Vec2 pixels, Vec2 scroll) {
+void SdlEventTranslator::Pointer(RawPointerKind kind, Vec2 points, Vec2 scroll) {
     RawPointerEvent e;
     e.kind = kind;
-    e.screen = pixels;
+    e.screen = points;
     e.scroll = scroll;
     m_engine.GetInput().Push(e);
-    m_lastPixels = pixels;
+    m_lastPoint = points;
 }
 
 void SdlEventTranslator::CancelPress() {
     if (m_owner == Owner::None) return;
-    Pointer(RawPointerKind::Cancel, m_lastPixels);
+    Pointer(RawPointerKind::Cancel, m_lastPoint);
     m_owner = Owner::None;
 }
 
@@ -44,31 +34,29 @@ bool SdlEventTranslator::Handle(const SDL_Event& event) {
         if (m_owner != Owner::None) break;
         m_owner = Owner::Mouse;
         Pointer(RawPointerKind::Down,
-                PointsToPixels(static_cast<float>(event.button.x), static_cast<float>(event.button.y)));
+                Vec2(static_cast<float>(event.button.x), static_cast<float>(event.button.y)));
         break;
     case SDL_MOUSEBUTTONUP:
         if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) break;
         if (m_owner != Owner::Mouse) break;
         m_owner = Owner::None;
         Pointer(RawPointerKind::Up,
-                PointsToPixels(static_cast<float>(event.button.x), static_cast<float>(event.button.y)));
+                Vec2(static_cast<float>(event.button.x), static_cast<float>(event.button.y)));
         break;
     case SDL_MOUSEMOTION:
         if (event.motion.which == SDL_TOUCH_MOUSEID) break;
         // The game has no hover: only a held button moves the pointer.
         if (m_owner == Owner::Mouse)
             Pointer(RawPointerKind::Move,
-                    PointsToPixels(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)));
+                    Vec2(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)));
         else
-            m_lastPixels =
-                PointsToPixels(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y));
+            m_lastPoint = Vec2(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y));
         break;
     case SDL_MOUSEWHEEL: {
         if (event.wheel.which == SDL_TOUCH_MOUSEID) break;
         float dx = event.wheel.preciseX, dy = event.wheel.preciseY;
         if (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) dx = -dx, dy = -dy;
-        const Vec2 at =
-            PointsToPixels(static_cast<float>(event.wheel.mouseX), static_cast<float>(event.wheel.mouseY));
+        const Vec2 at = Vec2(static_cast<float>(event.wheel.mouseX), static_cast<float>(event.wheel.mouseY));
         RawPointerEvent e;
         e.kind = RawPointerKind::Scroll;
         e.screen = at;
@@ -81,20 +69,20 @@ bool SdlEventTranslator::Handle(const SDL_Event& event) {
         if (m_fingersDown++ == 0 && m_owner == Owner::None) {
             m_owner = Owner::Finger;
             m_finger = event.tfinger.fingerId;
-            Pointer(RawPointerKind::Down, FingerToPixels(event.tfinger.x, event.tfinger.y));
+            Pointer(RawPointerKind::Down, FingerToPoints(event.tfinger.x, event.tfinger.y));
         }
         break;
     case SDL_FINGERMOTION:
         if (event.tfinger.touchId == SDL_MOUSE_TOUCHID) break;
         if (m_owner == Owner::Finger && event.tfinger.fingerId == m_finger)
-            Pointer(RawPointerKind::Move, FingerToPixels(event.tfinger.x, event.tfinger.y));
+            Pointer(RawPointerKind::Move, FingerToPoints(event.tfinger.x, event.tfinger.y));
         break;
     case SDL_FINGERUP:
         if (event.tfinger.touchId == SDL_MOUSE_TOUCHID) break;
         if (m_fingersDown > 0) --m_fingersDown;
         if (m_owner == Owner::Finger && event.tfinger.fingerId == m_finger) {
             m_owner = Owner::None;
-            Pointer(RawPointerKind::Up, FingerToPixels(event.tfinger.x, event.tfinger.y));
+            Pointer(RawPointerKind::Up, FingerToPoints(event.tfinger.x, event.tfinger.y));
         }
         break;
     case SDL_KEYDOWN:

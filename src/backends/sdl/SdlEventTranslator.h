@@ -1,7 +1,8 @@
 #pragma once
 // Turns SDL's events into what the engine understands, so the window and the tests share one path:
 // - mouse (left button) and touch (first finger only; further fingers are ignored until every
-//   finger is up) become the engine pointer, in drawable pixels (HiDPI windows report points);
+//   finger is up) become the engine pointer, in window points, the unit the canvas maps from
+//   (a HiDPI window has more drawable pixels than points; the canvas knows both);
 // - Escape and the platform back button press the back key;
 // - typed text, Backspace and Enter go to the text-input handlers;
 // - minimising or losing focus pauses the application, restoring with focus resumes it;
@@ -51,9 +52,8 @@ public:
     bool Paused() const { return m_pausedReported; }
 
 private:
-    Vec2 PointsToPixels(float x, float y) const;
-    Vec2 FingerToPixels(float x, float y) const;
-    void Pointer(RawPointerKind kind, Vec2 pixels, Vec2 scroll = {});
+    Vec2 FingerToPoints(float x, float y) const;
+    void Pointer(RawPointerKind kind, Vec2 points, Vec2 scroll = {});
     void HandleWindow(const SDL_WindowEvent& w);
     void HandleKey(const SDL_KeyboardEvent& k);
     void UpdatePause();
@@ -71,7 +71,7 @@ private:
     enum class Owner { None, Mouse, Finger } m_owner = Owner::None;
     SDL_FingerID m_finger = 0;
     int m_fingersDown = 0;
-    Vec2 m_lastPixels;
+    Vec2 m_lastPoint;
 };
 
 } // namespace pv

@@ -72,7 +72,7 @@ public:
 class SdlEventTranslatorTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        // A HiDPI window: 270 x 480 points on 540 x 960 pixels.
+        // A HiDPI window: 270 x 480 points on 540 x 960 pixels; the canvas maps points.
         events.SetWindowSize({270, 480, 540, 960});
     }
     std::string Feed(const std::vector<SDL_Event>& list) {
@@ -84,7 +84,7 @@ protected:
     SdlEventTranslator events{engine};
 };
 
-TEST_F(SdlEventTranslatorTest, PointerEventsArriveInDrawablePixels) {
+TEST_F(SdlEventTranslatorTest, PointerEventsArriveInWindowPoints) {
     const struct {
         const char* what;
         std::vector<SDL_Event> in;
@@ -93,20 +93,20 @@ TEST_F(SdlEventTranslatorTest, PointerEventsArriveInDrawablePixels) {
         {"mouse press, drag, release",
          {Mouse(SDL_MOUSEBUTTONDOWN, 10, 20), Mouse(SDL_MOUSEMOTION, 15, 25),
           Mouse(SDL_MOUSEBUTTONUP, 15, 25)},
-         "down(20,40) move(30,50) up(30,50) "},
+         "down(10,20) move(15,25) up(15,25) "},
         {"no hover without a press, right button ignored",
          {Mouse(SDL_MOUSEMOTION, 15, 25), Mouse(SDL_MOUSEBUTTONDOWN, 1, 1, 0, SDL_BUTTON_RIGHT)},
          ""},
         {"touch reported twice: the finger counts, its mouse copy not",
          {Finger(SDL_FINGERDOWN, 7, 0.5f, 0.25f), Mouse(SDL_MOUSEBUTTONDOWN, 135, 120, SDL_TOUCH_MOUSEID),
           Finger(SDL_FINGERUP, 7, 0.5f, 0.5f)},
-         "down(270,240) up(270,480) "},
+         "down(135,120) up(135,240) "},
         {"second finger ignored, also after the first lifts",
          {Finger(SDL_FINGERDOWN, 1, 0.1f, 0.1f), Finger(SDL_FINGERDOWN, 2, 0.9f, 0.9f),
           Finger(SDL_FINGERMOTION, 2, 0.8f, 0.8f), Finger(SDL_FINGERUP, 1, 0.1f, 0.1f),
           Finger(SDL_FINGERMOTION, 2, 0.7f, 0.7f), Finger(SDL_FINGERUP, 2, 0.7f, 0.7f),
           Finger(SDL_FINGERDOWN, 3, 0.5f, 0.5f), Finger(SDL_FINGERUP, 3, 0.5f, 0.5f)},
-         "down(54,96) up(54,96) down(270,480) up(270,480) "},
+         "down(27,48) up(27,48) down(135,240) up(135,240) "},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Feed(c.in), c.out) << c.what;
@@ -135,7 +135,7 @@ TEST_F(SdlEventTranslatorTest, MinimiseAndFocusPauseOnceAndCancelAPress) {
     auto* probe = Node::Create("probe")->AddComponent<PauseProbe>();
     EXPECT_EQ(Feed({Mouse(SDL_MOUSEBUTTONDOWN, 10, 10), Window(SDL_WINDOWEVENT_FOCUS_LOST),
                     Window(SDL_WINDOWEVENT_MINIMIZED), Mouse(SDL_MOUSEBUTTONUP, 10, 10)}),
-              "down(20,20) cancel(20,20) ");
+              "down(10,10) cancel(10,10) ");
     EXPECT_TRUE(engine.ApplicationPaused());
     Feed({Window(SDL_WINDOWEVENT_RESTORED)}); // still without focus
     EXPECT_TRUE(engine.ApplicationPaused());
@@ -150,7 +150,7 @@ TEST_F(SdlEventTranslatorTest, ResizeMeasuresAgainAndCloseEnds) {
     events.SetHandlers({{}, {}, {}, [&](const SdlWindowSize& s) { seen = s; }});
     Feed({Window(SDL_WINDOWEVENT_SIZE_CHANGED)});
     EXPECT_EQ(seen.pixelsWidth, 800);
-    EXPECT_EQ(Feed({Mouse(SDL_MOUSEBUTTONDOWN, 100, 100)}), "down(200,200) ");
+    EXPECT_EQ(Feed({Finger(SDL_FINGERDOWN, 1, 0.5f, 0.5f)}), "down(200,150) "); // fingers scale with the window
     SDL_Event quit{};
     quit.type = SDL_QUIT;
     EXPECT_FALSE(events.Handle(quit));

@@ -1,0 +1,255 @@
+#include "backends/sdl/SdlPlatform.h"
+
+#include "backends/sdl/SdlWindow.h"
+#include "engine/base/Log.h"
+#include "engine/scene/Engine.h"
+
+#include <SDL.h>
+#include <ifaddrs.h>
+#include <net/if.h>
+#include <sys/socket.h>
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <fstream>
+#include <map>
+#include <random>
+#include <system_error>
+
+namespace pv {
+namespace {
+
+const Logger log{"SdlPlatform"};
+
+using WallClock = std::chrono::steady_clock;
+
+bool IsDeviceId(const std::string& s) {
+    return s.size() == 32 && std::all_of(s.begin(), s.end(), [](char c) {
+               return std::isxdigit(static_cast<unsigned char>(c)) != 0;
+           });
+}
+
+std::string Scheme(const std::string& url) {
+    const auto colon = url.find(':');
+    if (colon == std::string::npos || colon == 0) return {};
+    std::string scheme = url.substr(0, colon);
+    for (char& c : scheme)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return scheme;
+}
+
+double Median(std::vector<double> values) {
+    if (values.empty()) return 0;
+    const auto mid = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
+    std::nth_element(values.begin(), mid, values.end());
+    if (values.size() % 2 == 1) return *mid;
+    return (*mid + *std::max_element(values.begin(), mid)) / 2;
+}
+
+} // namespace
+
+SdlPlatform::SdlPlatform(SdlPlatformOptions options, SdlWindow* window)
+    : m_options(std::move(options)), m_window(window) {
+    m_deviceId = LoadOrMakeDeviceId();
+}
+
+std::string SdlPlatform::LoadOrMakeDeviceId() const {
+    const auto path =
+        m_options.dataFolder.empty() ? std::filesystem::path() : m_options.dataFolder / "device_id";
+    if (!path.empty()) {
+        std::ifstream in(path);
+        std::string stored;
+        if (in >> stored && IsDeviceId(stored)) return stored;
+    }
+    // A desktop has no id meant for apps; a random one kept with the player's data is stable and
+    // says nothing about the machine.
+    std::random_device random;
+    std::string id;
+    static const char* hex = "0123456789abcdef";
+    for (int i = 0; i < 4; ++i) {
+        const std::uint32_t word = random();
+        for (int shift = 28; shift >= 0; shift -= 4)
+            id.push_back(hex[(word >> shift) & 0xF]);
+    }
+    if (path.empty()) return id;
+    auto partial = path;
+    partial += ".partial";
+    std::error_code ec;
+    {
+        std::ofstream out(partial, std::ios::trunc);
+        out << id << '\n';
+        if (!out.flush()) ec = std::make_error_code(std::errc::io_error);
+    }
+    if (!ec) std::filesystem::rename(partial, path, ec);
+    if (ec) {
+        log.Error("device id not kept in {}: {}", m_options.dataFolder.string(), ec.message());
+        std::filesystem::remove(partial, ec);
+    }
+    return id;
+}
+
+bool SdlPlatform::RequestAdvertisingId(std::function<void(const std::string&, bool, const std::string&)>) {
+    return false; // desktops have no advertising identifier
+}
+
+std::string SdlPlatform::LanguageName(const std::string& code) {
+    static const std::map<std::string, std::string> names{
+        {"af", "Afrikaans"},
+        {"ar", "Arabic"},
+        {"eu", "Basque"},
+        {"be", "Belarusian"},
+        {"bg", "Bulgarian"},
+        {"ca", "Catalan"},
+        {"zh", "Chinese"},
+        {"cs", "Czech"},
+        {"da", "Danish"},
+        {"nl", "Dutch"},
+        {"en", "English"},
+        {"et", "Estonian"},
+        {"fo", "Faroese"},
+        {"fi", "Finnish"},
+        {"fr", "French"},
+        {"de", "German"},
+        {"el", "Greek"},
+        {"he", "Hebrew"},
+        {"iw", "Hebrew"},
+        {"hi", "Hindi"},
+        {"hu", "Hungarian"},
+        {"is", "Icelandic"},
+        {"id", "Indonesian"},
+        {"in", "Indonesian"},
+        {"it", "Italian"},
+        {"ja", "Japanese"},
+        {"ko", "Korean"},
+        {"lv", "Latvian"},
+        {"lt", "Lithuanian"},
+        {"no", "Norwegian"},
+        {"nb", "Norwegian"},
+        {"nn", "Norwegian"},
+        {"pl", "Polish"},
+        {"pt", "Portuguese"},
+        {"ro", "Romanian"},
+        {"ru", "Russian"},
+        {"sr", "SerboCroatian"},
+        {"hr", "SerboCroatian"},
+        {"sh", "SerboCroatian"},
+        {"sk", "Slovak"},
+        {"sl", "Slovenian"},
+        {"es", "Spanish"},
+        {"sv", "Swedish"},
+        {"th", "Thai"},
+        {"tr", "Turkish"},
+        {"uk", "Ukrainian"},
+        {"vi", "Vietnamese"},
+        // The plain C locale is what a system without language settings runs in.
+        {"c", "English"},
+        {"posix", "English"},
+    };
+    std::string language;
+    for (char c : code) {
+        if (c == '_' || c == '-' || c == '.' || c == '@') break;
+        language.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+    }
+    auto it = names.find(language);
+    return it == names.end() ? "Unknown" : it->second;
+}
+
+std::string SdlPlatform::SystemLanguage() const {
+    SDL_Locale* locales = SDL_GetPreferredLocales();
+    std::string name = "English";
+    if (locales && locales[0].language) name = LanguageName(locales[0].language);
+    SDL_free(locales);
+    return name;
+}
+
+NetworkReachability SdlPlatform::Reachability() const {
+    ifaddrs* list = nullptr;
+    if (getifaddrs(&list) != 0) return NetworkReachability::NotReachable;
+    bool up = false;
+    for (ifaddrs* i = list; i && !up; i = i->ifa_next) {
+        if (!i->ifa_addr || (i->ifa_flags & IFF_LOOPBACK) || !(i->ifa_flags & IFF_UP) ||
+            !(i->ifa_flags & IFF_RUNNING))
+            continue;
+        up = i->ifa_addr->sa_family == AF_INET || i->ifa_addr->sa_family == AF_INET6;
+    }
+    freeifaddrs(list);
+    return up ? NetworkReachability::ViaLocalArea : NetworkReachability::NotReachable;
+}
+
+std::string SdlPlatform::PlatformName() const {
+    const std::string sdl = SDL_GetPlatform();
+    if (sdl == "Mac OS X") return "Mac";
+    if (sdl == "iOS") return "IPhone";
+    if (sdl == "Emscripten") return "Web";
+    return sdl; // "Linux", "Windows", "Android"
+}
+
+void SdlPlatform::OpenUrl(const std::string& url) {
+    // Only what a browser or mail program should see; the address itself may carry ids, so it is not logged.
+    const std::string scheme = Scheme(url);
+    if (scheme != "http" && scheme != "https" && scheme != "mailto") {
+        log.Error("refused to open an address with scheme '{}'", scheme);
+        return;
+    }
+    if (SDL_OpenURL(url.c_str()) != 0) log.Error("cannot open a {} address: {}", scheme, SDL_GetError());
+}
+
+void SdlPlatform::SetVSyncCount(int count) {
+    if (m_window) m_window->Renderer().SetVSync(count > 0);
+}
+
+SdlRunStats SdlPlatform::Run(Engine& engine, std::uint64_t maxFrames,
+                             const std::function<void(std::uint64_t)>& beforeFrame) {
+    SdlRunStats stats;
+    std::vector<double> work;
+    const auto start = WallClock::now();
+    auto last = start;
+    auto deadline = start;
+    constexpr float kFixedStep = 1.0f / 60.0f;
+    for (std::uint64_t frame = 0; maxFrames == 0 || frame < maxFrames; ++frame) {
+        if (m_window && !m_window->PumpEvents()) {
+            stats.windowClosed = true;
+            break;
+        }
+        if (m_quit) break;
+
+        float dt = kFixedStep;
+        const auto frameStart = WallClock::now();
+        if (m_window && frame > 0) {
+            const double real = std::chrono::duration<double>(frameStart - last).count();
+            dt = static_cast<float>(std::clamp(real, 0.0, 0.1));
+        }
+        last = frameStart;
+
+        if (beforeFrame) beforeFrame(frame);
+        engine.Tick(dt);
+        const auto frameEnd = WallClock::now();
+        const double ms = std::chrono::duration<double, std::milli>(frameEnd - frameStart).count();
+        work.push_back(ms);
+        stats.slowestFrameMs = std::max(stats.slowestFrameMs, ms);
+        ++stats.frames;
+        stats.gameSeconds += dt;
+        if (m_quit) break;
+
+        if (!m_window) continue;
+        // Pacing: a minimised or paused window needs only a few frames a second.
+        int rate = m_targetFrameRate;
+        if (engine.ApplicationPaused() || m_window->Minimised()) rate = rate > 0 ? std::min(rate, 10) : 10;
+        if (rate <= 0) continue;
+        const auto period =
+            std::chrono::duration_cast<WallClock::duration>(std::chrono::duration<double>(1.0 / rate));
+        deadline += period;
+        const auto now = WallClock::now();
+        if (deadline < now - period) deadline = now; // fell behind: do not rush to catch up
+        if (deadline > now)
+            SDL_Delay(static_cast<Uint32>(
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count()));
+    }
+    stats.quitRequested = m_quit;
+    stats.wallSeconds = std::chrono::duration<double>(WallClock::now() - start).count();
+    stats.medianFrameMs = Median(std::move(work));
+    return stats;
+}
+
+} // namespace pv

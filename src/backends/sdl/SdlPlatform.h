@@ -1,0 +1,83 @@
+#pragma once
+// The desktop host: what the system tells the game (language, platform, network, a device id kept in
+// the data folder) and the frame loop. With a window the loop runs in real time, paced to the target
+// frame rate (60 unless the game asks otherwise), each frame's delta at most 0.1 s so a stall does not
+// throw animations forward; without one (headless) every frame is a fixed 1/60 s, as fast as the
+// machine goes, so a run repeats exactly.
+//
+//     SdlPlatform host({"com.plumvale.game", "0.1.0", dataFolder}, window.get());
+//     auto stats = host.Run(engine, 0);    // until the window closes or the game quits
+
+#include "platform/HostFacilities.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace pv {
+
+class Engine;
+class SdlWindow;
+
+struct SdlPlatformOptions {
+    std::string appId = "com.plumvale.game";
+    std::string appVersion = "0.1.0";
+    std::filesystem::path dataFolder; // an existing folder; empty: nothing is kept between runs
+};
+
+// What one run of the loop did.
+struct SdlRunStats {
+    std::uint64_t frames = 0;
+    double gameSeconds = 0; // the sum of the frame deltas handed to the engine
+    double wallSeconds = 0;
+    double medianFrameMs = 0; // the engine's own work per frame (update and draw), pacing excluded
+    double slowestFrameMs = 0;
+    bool windowClosed = false;
+    bool quitRequested = false;
+};
+
+class SdlPlatform final : public HostFacilities {
+public:
+    // `window` may be null (headless); it must outlive the platform.
+    SdlPlatform(SdlPlatformOptions options, SdlWindow* window);
+
+    bool RequestAdvertisingId(
+        std::function<void(const std::string& id, bool trackingEnabled, const std::string& error)> done)
+        override;
+    std::string DeviceUniqueId() const override { return m_deviceId; }
+    std::string AppId() const override { return m_options.appId; }
+    std::string AppVersion() const override { return m_options.appVersion; }
+    std::string SystemLanguage() const override;
+    std::string PersistentDataPath() const override { return m_options.dataFolder.string(); }
+    NetworkReachability Reachability() const override;
+    std::string PlatformName() const override;
+    void OpenUrl(const std::string& url) override;
+    void Quit() override { m_quit = true; }
+    void SetTargetFrameRate(int framesPerSecond) override { m_targetFrameRate = framesPerSecond; }
+    void SetVSyncCount(int count) override;
+
+    bool QuitRequested() const { return m_quit; }
+    int TargetFrameRate() const { return m_targetFrameRate; }
+
+    // Runs frames until the window closes, Quit is asked for, or `maxFrames` have run (0: no limit).
+    // `beforeFrame(n)` runs before frame n (from 0), e.g. to ask the renderer to keep the last one.
+    SdlRunStats Run(Engine& engine, std::uint64_t maxFrames,
+                    const std::function<void(std::uint64_t frame)>& beforeFrame = {});
+
+    // The language named the way the game's tables name their columns ("English", "Chinese", ...)
+    // for a code such as "en" or "zh_CN"; "Unknown" for codes without a name here.
+    static std::string LanguageName(const std::string& code);
+
+private:
+    std::string LoadOrMakeDeviceId() const;
+
+    SdlPlatformOptions m_options;
+    SdlWindow* m_window;
+    std::string m_deviceId;
+    int m_targetFrameRate = 60;
+    bool m_quit = false;
+};
+
+} // namespace pv

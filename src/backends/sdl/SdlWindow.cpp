@@ -1,0 +1,78 @@
+#include "backends/sdl/SdlWindow.h"
+
+#include "engine/base/Log.h"
+#include "engine/ui/Screen.h"
+
+namespace pv {
+namespace {
+
+const Logger log{"SdlWindow"};
+
+} // namespace
+
+std::unique_ptr<SdlWindow> SdlWindow::Open(Engine& engine, const SdlWindowOptions& options) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        log.Error("no display for a window: {}", SDL_GetError());
+        return nullptr;
+    }
+    const int w = options.width > 0 ? options.width : 540;
+    const int h = options.height > 0 ? options.height : 960;
+    SDL_Window* window =
+        SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                         SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window) {
+        log.Error("cannot open a window of {} x {}: {}", w, h, SDL_GetError());
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        return nullptr;
+    }
+    // The game is played in portrait; much smaller than this nothing can be tapped.
+    SDL_SetWindowMinimumSize(window, 180, 320);
+    auto renderer = SdlRenderer::ForWindow(window, options.vsync);
+    if (!renderer) {
+        SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        return nullptr;
+    }
+    return std::unique_ptr<SdlWindow>(new SdlWindow(engine, window, std::move(renderer)));
+}
+
+SdlWindow::SdlWindow(Engine& engine, SDL_Window* window, std::unique_ptr<SdlRenderer> renderer)
+    : m_window(window), m_renderer(std::move(renderer)), m_events(engine) {
+    m_events.SetSizeProbe([this] { return Measure(); });
+    ReportSize(Measure());
+}
+
+SdlWindow::~SdlWindow() {
+    m_renderer.reset();
+    SDL_DestroyWindow(m_window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+SdlWindowSize SdlWindow::Measure() const {
+    SdlWindowSize size;
+    SDL_GetWindowSize(m_window, &size.pointsWidth, &size.pointsHeight);
+    const PixelSize pixels = m_renderer->OutputSize();
+    size.pixelsWidth = pixels.width;
+    size.pixelsHeight = pixels.height;
+    return size;
+}
+
+void SdlWindow::ReportSize(const SdlWindowSize& size) {
+    m_events.SetWindowSize(size);
+    Screen::SetSize({static_cast<float>(size.pointsWidth), static_cast<float>(size.pointsHeight)},
+                    {static_cast<float>(size.pixelsWidth), static_cast<float>(size.pixelsHeight)});
+}
+
+bool SdlWindow::PumpEvents() {
+    bool open = true;
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        if (!m_events.Handle(event)) open = false;
+        // The translator measured the window again; the canvases learn it through the Screen.
+        if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+            ReportSize(m_events.WindowSize());
+    }
+    return open;
+}
+
+} // namespace pv

@@ -1,0 +1,55 @@
+#pragma once
+// The desktop window: a resizable portrait window (540 x 960 points unless asked otherwise), HiDPI
+// aware, with its renderer and the translation of its events into the engine. Every size change is
+// reported to the interface's Screen, so canvases re-map on the next frame.
+//
+//     auto window = SdlWindow::Open(engine, {});
+//     if (!window) ... // no display: run headless instead
+//     while (window->PumpEvents()) engine.Tick(dt);
+
+#include "backends/sdl/SdlEventTranslator.h"
+#include "backends/sdl/SdlRenderer.h"
+
+#include <SDL.h>
+
+#include <memory>
+#include <string>
+
+namespace pv {
+
+class Engine;
+
+struct SdlWindowOptions {
+    std::string title = "Plumvale";
+    int width = 540; // points
+    int height = 960;
+    bool vsync = false;
+};
+
+class SdlWindow {
+public:
+    // Null, with one log line, when there is no display to open a window on.
+    static std::unique_ptr<SdlWindow> Open(Engine& engine, const SdlWindowOptions& options);
+    ~SdlWindow();
+    SdlWindow(const SdlWindow&) = delete;
+    SdlWindow& operator=(const SdlWindow&) = delete;
+
+    SdlRenderer& Renderer() { return *m_renderer; }
+    SdlEventTranslator& Events() { return m_events; }
+    SDL_Window* Handle() const { return m_window; }
+    SdlWindowSize Measure() const;
+    bool Minimised() const { return (SDL_GetWindowFlags(m_window) & SDL_WINDOW_MINIMIZED) != 0; }
+
+    // Hands every waiting event to the engine; false once the window was closed.
+    bool PumpEvents();
+
+private:
+    SdlWindow(Engine& engine, SDL_Window* window, std::unique_ptr<SdlRenderer> renderer);
+    void ReportSize(const SdlWindowSize& size);
+
+    SDL_Window* m_window;
+    std::unique_ptr<SdlRenderer> m_renderer;
+    SdlEventTranslator m_events;
+};
+
+} // namespace pv
