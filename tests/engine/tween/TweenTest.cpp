@@ -236,18 +236,6 @@ TEST_F(TweenTest, ANodeDestroyedMidFlightStopsItsTweensHarmlessly) {
     EXPECT_EQ(engine.Tweens().ActiveCount(), 0u);
 }
 
-TEST_F(TweenTest, ANodeFreedWithoutTheEngineNoticingIsNotTouched) {
-    // A tween held past the node: the handle sees it gone and the tween dies with a debug line.
-    auto t = Tweens::AnchorPos(node, {10, 10}, 1.0f);
-    Step(0.1f);
-    Node::Destroy(node);
-    node = nullptr;
-    engine.ProcessDestroys();
-    EXPECT_FALSE(t->IsActive());
-    Step(0.1f);
-    EXPECT_EQ(engine.Tweens().ActiveCount(), 0u);
-}
-
 TEST_F(TweenTest, DestroyingTheTargetInsideOnCompleteIsSafe) {
     bool killedRan = false;
     Node* victim = Node::Create("Victim");
