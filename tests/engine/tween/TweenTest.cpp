@@ -3,6 +3,9 @@
 #include "engine/scene/Component.h"
 #include "engine/time/Clock.h"
 #include "engine/tween/TweenAwait.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Image.h"
 
 #include <gtest/gtest.h>
 
@@ -24,6 +27,13 @@ public:
 
 private:
     float m_alpha = 1;
+};
+
+// Anything with a volume, like a sound player.
+struct Player {
+    float volume = 0;
+    float Volume() const { return volume; }
+    void SetVolume(float v) { volume = v; }
 };
 
 // A routine owner that waits for a tween and notes when it went on.
@@ -323,6 +333,28 @@ TEST_F(TweenTest, ComponentTargetsDieWithTheirComponent) {
     Steps(4, 0.25f);
     EXPECT_FALSE(t->IsActive());
     EXPECT_EQ(completed, 0);
+    EXPECT_EQ(engine.Tweens().ActiveCount(), 0u);
+}
+
+TEST_F(TweenTest, ComponentFactoriesDriveTheirProperty) {
+    auto* group = node->AddComponent<CanvasGroup>();
+    auto* image = Node::Create("Bar", node)->AddComponent<Image>();
+    auto* tint = Node::Create("Tint", node)->AddComponent<Graphic>();
+    Player player;
+    group->SetAlpha(0);
+    image->SetFillAmount(0);
+    tint->SetColor(Color::Black());
+    Tweens::Fade(group, 1.0f, 0.5f);
+    Tweens::FillAmount(image, 0.6f, 0.5f);
+    Tweens::Color(tint, Color{1, 0.5f, 0, 1}, 0.5f);
+    Tweens::Volume(&player, 1.0f, 5.0f)->SetEase(Ease::Linear);
+    engine.RunFor(0.5);
+    EXPECT_EQ(group->Alpha(), 1.0f);
+    EXPECT_EQ(image->FillAmount(), 0.6f);
+    EXPECT_EQ(tint->GetColor(), (Color{1, 0.5f, 0, 1}));
+    EXPECT_NEAR(player.volume, 0.1f, 1e-4f);
+    // A target that is not a component is stopped by its address.
+    EXPECT_EQ(Tweens::Kill(&player), 1);
     EXPECT_EQ(engine.Tweens().ActiveCount(), 0u);
 }
 
