@@ -1,0 +1,77 @@
+#pragma once
+// Draws every root canvas (see ui/Canvas.h) through a Renderer: walks each canvas tree in draw order
+// (parents before children, siblings in order), takes every graphic's mesh with its effects, moves it
+// to window pixels through the canvas mapping, applies CanvasGroup alpha and RectMask2D clipping, and
+// merges consecutive draws that share a texture and a clip rectangle into one draw call.
+//
+//     SceneRenderer scene(renderer);
+//     scene.SetWhiteSprite(atlas.White());            // plain colours batch with atlas pictures
+//     engine.SetRenderer([&] { scene.Render(); });    // once a frame, in the render step
+//
+// Everything under a canvas is clipped to the canvas's place in the window (the letter-box bars
+// stay clear). Graphics wholly outside their clip, and subtrees whose group alpha is 0, are skipped.
+// A graphic whose picture is missing draws a magenta and grey checker, and the log says so once per
+// picture name.
+
+#include "engine/base/Math.h"
+#include "engine/render/Sprite.h"
+#include "platform/Renderer.h"
+
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace pv {
+
+class Canvas;
+class Graphic;
+class Node;
+
+class SceneRenderer {
+public:
+    explicit SceneRenderer(Renderer& renderer);
+    ~SceneRenderer();
+    SceneRenderer(const SceneRenderer&) = delete;
+    SceneRenderer& operator=(const SceneRenderer&) = delete;
+
+    // Graphics without a texture sample the middle of this sprite instead of drawing untextured.
+    void SetWhiteSprite(std::shared_ptr<const Sprite> white) { m_white = std::move(white); }
+    void SetClearColor(Rgba8 color) { m_clear = color; }
+
+    // One whole frame: BeginFrame, every root canvas, EndFrame. A window without area only clears.
+    void Render();
+    // Draws the canvases into a frame begun elsewhere.
+    void Draw();
+
+    struct Stats {
+        int drawCalls = 0;
+        int graphics = 0; // graphics drawn
+        int culled = 0;   // graphics skipped as wholly clipped
+        int vertices = 0;
+        int triangles = 0;
+    };
+    const Stats& LastFrame() const { return m_stats; }
+
+private:
+    struct Batch {
+        TextureId texture = 0;
+        PixelRect clip;
+        std::vector<RenderVertex> vertices;
+        std::vector<std::uint32_t> indices;
+    };
+    void Walk(Node& node, const Affine2D& parentToPixels, float alpha, PixelRect clip);
+    void DrawGraphic(Graphic& graphic, const Affine2D& toPixels, float alpha, PixelRect clip);
+    void Flush();
+    TextureId Checker();
+
+    Renderer& m_renderer;
+    std::shared_ptr<const Sprite> m_white;
+    Rgba8 m_clear{0, 0, 0, 255};
+    TextureId m_checker = 0;
+    std::set<std::string> m_reportedMissing;
+    Batch m_batch;
+    Stats m_stats;
+};
+
+} // namespace pv
