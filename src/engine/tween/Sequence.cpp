@@ -171,6 +171,8 @@ bool Sequence::Render(std::int64_t prevLoop, double prevLocal, std::int64_t loop
         kLog.Debug("a frame spans {} loops; only the last {} are played", loop - prevLoop, kMaxLoopsPerStep);
         prevLoop = loop - kMaxLoopsPerStep;
         prevLocal = 0;
+        inclusive = m_loopType == LoopType::Restart;
+        if (inclusive) RewindChildren();
     } else if (!forward && prevLoop - loop > kMaxLoopsPerStep) {
         prevLoop = loop + kMaxLoopsPerStep;
         prevLocal = m_duration;

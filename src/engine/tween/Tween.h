@@ -18,6 +18,7 @@
 #include "engine/scene/Node.h"
 #include "engine/tween/Ease.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -58,6 +59,7 @@ public:
     // A node or component target is also watched: the tween dies with it.
     Tween& SetTarget(Node* node);
     Tween& SetTarget(const Component* component);
+    Tween& SetTarget(std::nullptr_t) { return SetTarget(static_cast<const void*>(nullptr)); }
 
     Tween& OnStart(TweenCallback callback);
     Tween& OnUpdate(TweenCallback callback);

@@ -233,3 +233,19 @@ TEST_F(SequenceTest, ChangesAfterTheStartAreRefusedWithALine) {
     s->Insert(-1.0f, Tweens::ScaleY(node, 2.0f, 0.1f));
     EXPECT_TRUE(Logged("bad time"));
 }
+
+TEST_F(SequenceTest, AHugeFrameOverATinyEndlessLoopDoesNotHang) {
+    int calls = 0;
+    auto tiny = Tweens::Sequence();
+    tiny->AppendInterval(0.001f).AppendCallback([&] { ++calls; });
+    tiny->SetLoops(-1);
+    auto empty = Tweens::Sequence();
+    empty->AppendCallback([&] { ++calls; });
+    empty->SetLoops(-1);
+    Step(1.0f);
+    Step(1000.0f); // a million loops in one frame
+    EXPECT_GT(calls, 1000);
+    EXPECT_LT(calls, 5000);
+    EXPECT_TRUE(tiny->IsPlaying());
+    EXPECT_FALSE(empty->IsActive()); // nothing to loop over: done at once
+}
