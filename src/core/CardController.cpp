@@ -13,7 +13,8 @@ const Logger log{"CardController"};
 // 2^exponent rounded to nearest, ties to even. Only 2^-1 is a tie, and it rounds to 0, which is
 // what ends the offset search.
 std::int64_t PowerOfTwoHalfEven(std::int64_t exponent) {
-    const double x = std::pow(2.0, static_cast<double>(exponent));
+    // ldexp is the exact power of two that pow(2, exponent) would give, without pow's cost.
+    const double x = std::ldexp(1.0, static_cast<int>(std::clamp<std::int64_t>(exponent, -1100, 1100)));
     const double floor = std::floor(x);
     const double rest = x - floor;
     auto result = static_cast<std::int64_t>(floor);
@@ -23,22 +24,21 @@ std::int64_t PowerOfTwoHalfEven(std::int64_t exponent) {
 
 // Which count gives up one tile for two of the next lower value: the steepest drop, or the
 // fullest count when the steepest drop is at the top, unless the bottom is already crowded.
-int SplitIndex(const std::vector<std::int32_t>& counts) {
-    const int size = static_cast<int>(counts.size());
+// The scan selects without branches: its comparisons flip unpredictably from split to split.
+int SplitIndex(const std::int32_t* counts, int size) {
     int a = 0;
     std::int32_t bestDrop = 0;
     std::int32_t m = counts[0];
     int b = 0;
     for (int j = 0; j <= size - 2; ++j) {
-        const std::int32_t drop = counts[j] - counts[j + 1];
-        if (drop > bestDrop) {
-            bestDrop = drop;
-            a = j;
-        }
-        if (counts[j] >= m) {
-            m = counts[j];
-            b = j;
-        }
+        const std::int32_t c = counts[j];
+        const std::int32_t drop = c - counts[j + 1];
+        const bool steeper = drop > bestDrop;
+        bestDrop = steeper ? drop : bestDrop;
+        a = steeper ? j : a;
+        const bool fuller = c >= m;
+        m = fuller ? c : m;
+        b = fuller ? j : b;
     }
     if (a == 0 && b != 0 && !(b == size - 2 && counts[size - 1] > m + 6)) a = b;
     return a;
@@ -73,7 +73,7 @@ std::optional<std::vector<std::int32_t>> CardController::ResolveLevel(int total,
                 stuck = true;
                 break;
             }
-            const int a = SplitIndex(counts);
+            const int a = SplitIndex(counts.data(), size);
             counts[static_cast<std::size_t>(a)] -= 1;
             counts[static_cast<std::size_t>(a) + 1] += 2;
             ++n;
