@@ -125,6 +125,31 @@ std::string ReadLayers(const Json& value, std::vector<std::vector<std::vector<fl
     return {};
 }
 
+// A level is four brackets deep; editors may add a little structure beside it. Anything much
+// deeper is damage, and refusing it before parsing keeps a hostile file cheap.
+constexpr int kMaxDepth = 32;
+
+bool NestsTooDeep(std::string_view text) {
+    int depth = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > kMaxDepth) return true;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return false;
+}
+
 GameLevelResult Refuse(std::string error) {
     log.Error("level refused: {}", error);
     return {std::nullopt, std::move(error)};
@@ -133,17 +158,21 @@ GameLevelResult Refuse(std::string error) {
 } // namespace
 
 GameLevelResult GameLevel::FromJson(std::string_view text) {
+    if (NestsTooDeep(text)) return Refuse(fmt::format("level text nests deeper than {} levels", kMaxDepth));
     const Json root = Json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
     if (root.is_discarded()) return Refuse("level text is not valid JSON");
     if (!root.is_object())
         return Refuse(fmt::format("level text must be a JSON object, got {}", KindName(root)));
 
     GameLevel level;
-    for (const auto& [key, value] : root.items()) {
+    // Plain iterators: the items() view hands out values by copy, which for a big unknown key
+    // would copy the whole subtree.
+    for (auto it = root.begin(); it != root.end(); ++it) {
         // A later key wins over an earlier one that differs only in letter case, as a plain
         // JSON object would treat a repeated key.
+        const Json& value = it.value();
         if (value.is_null()) continue;
-        const std::string name = Lower(key);
+        const std::string name = Lower(it.key());
         std::string error;
         if (name == "id")
             error = ReadIntField(value, "id", level.id);

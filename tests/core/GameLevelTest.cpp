@@ -75,7 +75,9 @@ TEST(GameLevelJson, BadTextIsRefusedNamingTheFieldWithOneLogLine) {
         {R"({"layers": [[[0, 0], "1,1"]]})", "'layers[0][1]'"},
         {R"({"layers": [[[0, null]]]})", "'layers[0][0][1]'"},
         {R"({"layers": [[[0, 1e300]]]})", "'layers[0][0][1]'"},
-        {std::string(100000, '['), "not valid JSON"},
+        {std::string(100000, '['), "nests deeper"},
+        {"{\"notes\": " + std::string(40, '[') + std::string(40, ']') + "}", "nests deeper"},
+        {R"({"notes": "[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[", "id": 1,})", "not valid JSON"},
         {std::string("{\"id\": 1\0}", 10), "not valid JSON"},
     };
     for (const auto& c : cases) {
