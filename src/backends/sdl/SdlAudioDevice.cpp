@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <fstream>
 
 namespace pv {
 namespace {
@@ -167,10 +168,27 @@ int BytesPerSample(unsigned short format) {
     return SDL_AUDIO_BITSIZE(format) / 8;
 }
 
+// ALSA without a card prints a screenful of complaints before it fails; when the kernel has no sound
+// card at all, only the sound servers are worth asking.
+bool NoSoundCard() {
+#ifdef __linux__
+    std::ifstream cards("/proc/asound/cards");
+    std::string first;
+    return !std::getline(cards, first) || first.find("no soundcards") != std::string::npos;
+#else
+    return false;
+#endif
+}
+
 } // namespace
 
 SdlAudioDevice::SdlAudioDevice() {
-    if (OpenMixer()) {
+    const char* chosen = SDL_GetHint(SDL_HINT_AUDIODRIVER);
+    const bool skipAlsa = (!chosen || !*chosen) && NoSoundCard();
+    if (skipAlsa) SDL_SetHint(SDL_HINT_AUDIODRIVER, "pulseaudio,pipewire,jack,sndio");
+    const bool opened = OpenMixer();
+    if (skipAlsa) SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+    if (opened) {
         m_open = true;
         log.Debug("sound output '{}' at {} Hz, {} channels", m_driver, m_frequency, m_outputChannels);
         return;

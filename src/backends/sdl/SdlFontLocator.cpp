@@ -151,6 +151,36 @@ std::optional<std::filesystem::path> SdlFontLocator::Find(std::string_view fileN
     return fromFontconfig;
 }
 
+std::vector<std::filesystem::path> SdlFontLocator::FindFaces(const std::vector<FontRequest>& fonts) const {
+    std::vector<std::filesystem::path> found;
+    for (const auto& font : fonts) {
+        if (auto path = Find(font.fileName, font.family)) {
+            found.push_back(*path);
+            continue;
+        }
+        log.Error("font '{}' ({}) not found; its characters fall back to the other fonts", font.family,
+                  font.fileName);
+    }
+    if (found.empty()) {
+        if (auto any = AnyFontconfig("sans-serif")) {
+            log.Error("none of the interface fonts is installed; using {}", any->string());
+            found.push_back(*any);
+        } else {
+            log.Error("no font on this system; text is drawn as boxes");
+        }
+    }
+    return found;
+}
+
+std::optional<std::filesystem::path> SdlFontLocator::AnyFontconfig(std::string_view pattern) {
+    auto out =
+        RunAndRead({"fc-match", "-f", "%{file}", std::string(pattern)}, std::chrono::milliseconds(3000));
+    if (!out) return std::nullopt;
+    const std::filesystem::path file = Trim(*out);
+    if (file.empty() || !IsRegularFile(file)) return std::nullopt;
+    return file;
+}
+
 std::optional<std::filesystem::path> SdlFontLocator::AskFontconfig(std::string_view family) {
     auto out = RunAndRead({"fc-match", "-f", "%{file}\n%{family}\n", EscapePattern(family)},
                           std::chrono::milliseconds(3000));

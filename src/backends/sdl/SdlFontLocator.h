@@ -15,6 +15,11 @@
 
 namespace pv {
 
+struct FontRequest {
+    std::string fileName; // "DejaVuSans.ttf"
+    std::string family;   // "DejaVu Sans"
+};
+
 class SdlFontLocator {
 public:
     // `fontsFolder` may be empty or missing: then only the system is asked.
@@ -25,8 +30,15 @@ public:
     // with a folder part is refused, so a name from outside cannot reach beyond the fonts folder.
     std::optional<std::filesystem::path> Find(std::string_view fileName, std::string_view family) const;
 
+    // The files of several fonts, in the order asked, for one fallback chain. Each font that is not
+    // found costs one log line and is left out; when none is found, fontconfig's default sans-serif
+    // face stands in (empty only when there is no font on the system at all).
+    std::vector<std::filesystem::path> FindFaces(const std::vector<FontRequest>& fonts) const;
+
     // Asks fontconfig for a family; null when fc-match is missing, slow, or answers another family.
     static std::optional<std::filesystem::path> AskFontconfig(std::string_view family);
+    // fontconfig's choice for a pattern such as "sans-serif", whatever family it is.
+    static std::optional<std::filesystem::path> AnyFontconfig(std::string_view pattern);
     static std::vector<std::filesystem::path> DefaultSystemFolders();
 
 private:
