@@ -3,6 +3,8 @@ if(PV_SANITIZE)
     add_link_options(-fsanitize=address,undefined)
 endif()
 if(PV_FUZZ)
-    add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+    # clang 14 cannot emit the `function` check's prologue data in coroutine frames once coverage
+    # instrumentation is on ("Cannot represent a difference across sections"); the rest of UBSan stays.
+    add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize=function -fno-omit-frame-pointer)
     add_link_options(-fsanitize=address,undefined)
 endif()
