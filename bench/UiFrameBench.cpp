@@ -1,0 +1,142 @@
+// One frame of the board screen as the interface toolkit sees it: 150 textured tiles (background,
+// picture and a number label on a third of them), 30 other text labels and 60 tweens moving,
+// scaling and fading them; update, tweens, mesh building, batching and the draw calls. The
+// renderer only counts the calls, so the time is the toolkit's own.
+#include "engine/render/Font.h"
+#include "engine/render/GlyphAtlas.h"
+#include "engine/render/SceneRenderer.h"
+#include "engine/render/TextureAtlas.h"
+#include "engine/scene/Engine.h"
+#include "engine/tween/Tweens.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Screen.h"
+#include "engine/ui/Text.h"
+#include "platform/FontRasterizer.h"
+#include "platform/Renderer.h"
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+using namespace pv;
+
+namespace {
+
+class CountingRenderer final : public Renderer {
+public:
+    TextureId CreateTexture(int, int, const std::uint8_t*) override { return ++m_next; }
+    bool UpdateTexture(TextureId, PixelRect, const std::uint8_t*) override { return true; }
+    void DestroyTexture(TextureId) override {}
+    void BeginFrame(Rgba8) override { calls = 0; }
+    void Draw(const DrawCall& call) override {
+        ++calls;
+        benchmark::DoNotOptimize(call.vertices.data());
+    }
+    void EndFrame() override {}
+    std::optional<RgbaImage> ReadPixels() override { return std::nullopt; }
+    PixelSize OutputSize() const override { return {1080, 1920}; }
+    int calls = 0;
+
+private:
+    TextureId m_next = 0;
+};
+
+// Fixed metrics, like a monospaced face: enough for layout to do its real work.
+class FixedRasterizer final : public FontRasterizer {
+public:
+    FontId OpenFont(std::string_view, int pixelSize) override {
+        m_size = pixelSize;
+        return 1;
+    }
+    void CloseFont(FontId) override {}
+    std::optional<FontMetrics> Metrics(FontId) const override {
+        return FontMetrics{m_size * 8 / 10, m_size / 5, m_size * 6 / 5};
+    }
+    bool HasGlyph(FontId, char32_t cp) const override { return cp >= 0x20 && cp < 0x7F; }
+    std::optional<GlyphMetrics> Glyph(FontId, char32_t cp) const override {
+        if (cp == ' ') return GlyphMetrics{m_size / 2, 0, 0, 0, 0};
+        return GlyphMetrics{m_size / 2, 1, m_size * 7 / 10, m_size / 2 - 2, m_size * 7 / 10};
+    }
+    std::optional<GlyphBitmap> Rasterize(FontId font, char32_t cp) const override {
+        auto m = Glyph(font, cp);
+        if (!m) return std::nullopt;
+        GlyphBitmap b;
+        b.metrics = *m;
+        b.coverage.assign(static_cast<std::size_t>(m->width * m->height), 255);
+        return b;
+    }
+    int Kerning(FontId, char32_t, char32_t) const override { return 0; }
+
+private:
+    int m_size = 32;
+};
+
+void BM_UiFrame(benchmark::State& state) {
+    Screen::SetSize({1080, 1920});
+    Engine engine;
+    CountingRenderer renderer;
+    FixedRasterizer rasterizer;
+    TextureAtlas atlas(&renderer);
+    GlyphAtlas glyphs(rasterizer, atlas);
+    auto font = Font::Create(glyphs, "Main", {"main.ttf"});
+    std::vector<std::uint8_t> pixels(120 * 120 * 4, 180);
+    std::vector<std::shared_ptr<const Sprite>> faces;
+    for (int v = 0; v < 12; ++v)
+        faces.push_back(atlas.Add("tile" + std::to_string(v), 120, 120, pixels.data()));
+    auto back = atlas.Add("back", 120, 120, pixels.data());
+
+    Node* root = Node::Create("Canvas");
+    root->AddComponent<Canvas>();
+    Node* board = Node::Create("Board", root);
+    board->sizeDelta = {1080, 1400};
+    std::vector<Node*> tiles;
+    for (int i = 0; i < 150; ++i) {
+        Node* tile = Node::Create("Card", board);
+        tile->sizeDelta = {120, 120};
+        tile->anchoredPosition = {static_cast<float>((i % 10) * 100 - 450),
+                                  static_cast<float>((i / 10) * 85 - 600)};
+        tile->AddComponent<Image>()->SetSprite(back);
+        Node* icon = Node::Create("Icon", tile);
+        icon->sizeDelta = {100, 100};
+        icon->AddComponent<Image>()->SetSprite(faces[static_cast<std::size_t>(i % 12)]);
+        tiles.push_back(tile);
+    }
+    std::vector<Text*> labels;
+    for (int i = 0; i < 30; ++i) {
+        Node* parent = i < 20 ? tiles[static_cast<std::size_t>(i * 7)] : root;
+        Node* n = Node::Create("Label", parent);
+        n->sizeDelta = {i < 20 ? 110.0f : 500.0f, 60};
+        n->anchoredPosition = i < 20 ? Vec2{} : Vec2{0, 700.0f + 40 * static_cast<float>(i - 20)};
+        auto* text = n->AddComponent<Text>();
+        text->SetFont(font);
+        text->SetFontSize(i < 20 ? 40 : 32);
+        text->SetAlignment(TextAnchor::MiddleCenter);
+        text->SetText(i < 20 ? std::to_string(2 << (i % 11))
+                             : "Level <color=#FEC536>" + std::to_string(i) + "</color>");
+        labels.push_back(text);
+    }
+    for (int t = 0; t < 60; ++t) {
+        Node* n = tiles[static_cast<std::size_t>(t * 2 + 1)];
+        if (t < 25)
+            Tweens::LocalMoveY(n, n->LocalPosition().y + 40, 0.7f)->SetLoops(-1, LoopType::Yoyo);
+        else if (t < 50)
+            Tweens::Scale(n, 1.1f, 0.4f)->SetEase(Ease::OutBack).SetLoops(-1, LoopType::Yoyo);
+        else
+            Tweens::Fade(labels[static_cast<std::size_t>(t - 50)], 0.2f, 0.5f)->SetLoops(-1, LoopType::Yoyo);
+    }
+    SceneRenderer scene(renderer);
+    scene.SetWhiteSprite(atlas.White());
+    engine.SetRenderer([&] { scene.Render(); });
+    engine.Tick(1.0f / 60);
+    for (auto _ : state)
+        engine.Tick(1.0f / 60);
+    state.counters["drawCalls"] = renderer.calls;
+    state.counters["graphics"] = scene.LastFrame().graphics;
+    state.counters["tweens"] = static_cast<double>(engine.Tweens().ActiveCount());
+}
+
+} // namespace
+
+BENCHMARK(BM_UiFrame)->Unit(benchmark::kMicrosecond)->Repetitions(10)->ReportAggregatesOnly(true);
