@@ -20,7 +20,9 @@ constexpr int kVertexStride = static_cast<int>(sizeof(RenderVertex));
 } // namespace
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* target, bool software)
-    : m_renderer(renderer), m_target(target), m_software(software) {
+    : m_renderer(renderer), m_target(target), m_software(software),
+      // The software rasteriser copies texels fastest when textures are laid out like its target.
+      m_textureFormat(target ? target->format->format : SDL_PIXELFORMAT_RGBA32) {
     SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
 }
 
@@ -73,7 +75,7 @@ TextureId SdlRenderer::CreateTexture(int width, int height, const std::uint8_t* 
         return 0;
     }
     SDL_Texture* texture =
-        SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, width, height);
+        SDL_CreateTexture(m_renderer, m_textureFormat, SDL_TEXTUREACCESS_STATIC, width, height);
     if (!texture) {
         log.Error("no texture of {} x {}: {}", width, height, SDL_GetError());
         return 0;
@@ -85,7 +87,7 @@ TextureId SdlRenderer::CreateTexture(int width, int height, const std::uint8_t* 
         clear.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4u, 0);
         rgba = clear.data();
     }
-    if (SDL_UpdateTexture(texture, nullptr, rgba, width * 4) != 0) {
+    if (!Upload(texture, nullptr, width, height, rgba)) {
         log.Error("texture upload failed: {}", SDL_GetError());
         SDL_DestroyTexture(texture);
         return 0;
@@ -103,11 +105,22 @@ bool SdlRenderer::UpdateTexture(TextureId texture, PixelRect area, const std::ui
         area.x > entry.width - area.width || area.y > entry.height - area.height)
         return false;
     const SDL_Rect rect{area.x, area.y, area.width, area.height};
-    if (SDL_UpdateTexture(entry.texture, &rect, rgba, area.width * 4) != 0) {
+    if (!Upload(entry.texture, &rect, area.width, area.height, rgba)) {
         log.Error("texture update failed: {}", SDL_GetError());
         return false;
     }
     return true;
+}
+
+bool SdlRenderer::Upload(SDL_Texture* texture, const SDL_Rect* rect, int width, int height,
+                         const std::uint8_t* rgba) {
+    if (m_textureFormat == SDL_PIXELFORMAT_RGBA32)
+        return SDL_UpdateTexture(texture, rect, rgba, width * 4) == 0;
+    m_convert.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4u);
+    if (SDL_ConvertPixels(width, height, SDL_PIXELFORMAT_RGBA32, rgba, width * 4, m_textureFormat,
+                          m_convert.data(), width * 4) != 0)
+        return false;
+    return SDL_UpdateTexture(texture, rect, m_convert.data(), width * 4) == 0;
 }
 
 void SdlRenderer::DestroyTexture(TextureId texture) {

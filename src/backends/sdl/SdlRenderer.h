@@ -50,10 +50,13 @@ public:
 private:
     SdlRenderer(SDL_Renderer* renderer, SDL_Surface* target, bool software);
     std::optional<RgbaImage> ReadBack() const;
+    bool Upload(SDL_Texture* texture, const SDL_Rect* rect, int width, int height, const std::uint8_t* rgba);
 
     SDL_Renderer* m_renderer = nullptr;
     SDL_Surface* m_target = nullptr; // offscreen only: the pixels the software renderer fills
     bool m_software = false;
+    Uint32 m_textureFormat;
+    std::vector<std::uint8_t> m_convert;
     bool m_keepFrames = false;
     bool m_drawFailureLogged = false;
     std::optional<RgbaImage> m_keptFrame;

@@ -2,6 +2,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/ui/Screen.h"
+#include "engine/ui/TextInput.h"
 
 namespace pv {
 namespace {
@@ -39,6 +40,10 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(Engine& engine, const SdlWindowOption
 SdlWindow::SdlWindow(Engine& engine, SDL_Window* window, std::unique_ptr<SdlRenderer> renderer)
     : m_window(window), m_renderer(std::move(renderer)), m_events(engine) {
     m_events.SetSizeProbe([this] { return Measure(); });
+    m_events.SetHandlers({[](const std::string& utf8) { TextInput::Shared().Type(utf8); },
+                          [] { TextInput::Shared().Backspace(); },
+                          [] { TextInput::Shared().Enter(); },
+                          {}});
     ReportSize(Measure());
 }
 
@@ -64,6 +69,10 @@ void SdlWindow::ReportSize(const SdlWindowSize& size) {
 }
 
 bool SdlWindow::PumpEvents() {
+    // Text entry (and with it an input method or on-screen keyboard) only while a field is edited.
+    const bool editing = TextInput::Shared().Active();
+    if (editing != (SDL_IsTextInputActive() == SDL_TRUE))
+        editing ? SDL_StartTextInput() : SDL_StopTextInput();
     bool open = true;
     SDL_Event event;
     while (SDL_PollEvent(&event)) {

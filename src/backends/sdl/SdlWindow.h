@@ -2,6 +2,7 @@
 // The desktop window: a resizable portrait window (540 x 960 points unless asked otherwise), HiDPI
 // aware, with its renderer and the translation of its events into the engine. Every size change is
 // reported to the interface's Screen, so canvases re-map on the next frame.
+// Typed text goes to the interface's TextInput channel while a text field is being edited.
 //
 //     auto window = SdlWindow::Open(engine, {});
 //     if (!window) ... // no display: run headless instead
