@@ -1,9 +1,17 @@
 #include "core/CardController.h"
 
+#include "core/GameController.h"
+#include "core/MergeController.h"
 #include "engine/base/Log.h"
+#include "engine/res/Templates.h"
+#include "engine/tween/Tweens.h"
+#include "services/EventManager.h"
+#include "services/EventName.h"
+#include "services/Util.h"
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace pv {
 namespace {
@@ -93,6 +101,320 @@ std::optional<std::vector<std::int32_t>> CardController::ResolveLevel(int total,
     }
     log.Error("ResolveLevel refused: no pool of {} tiles with {} values from offset {}", total, size, offset);
     return std::nullopt;
+}
+
+// --- the board component ------------------------------------------------------------------------
+
+namespace {
+
+constexpr float kLayerInterval = 0.08f;
+// Layers come in from beyond the screen edge they enter by: a screen height up or down, a
+// screen width sideways (the 1080 x 1920 reference screen).
+constexpr float kEntryDistanceX = 1080.0f;
+constexpr float kEntryDistanceY = 1920.0f;
+
+std::vector<Vec3> EntryDirections() {
+    return {{0, 1, 0}, {0, -1, 0}, {-1, 0, 0}, {1, 0, 0}};
+}
+
+// The guided first level always deals these, in position order.
+const std::vector<std::int32_t> kGuideValues{2, 1, 1};
+
+} // namespace
+
+CardController* CardController::Instance() {
+    return s_instance;
+}
+
+void CardController::Awake() {
+    s_instance = this;
+}
+
+void CardController::OnDestroy() {
+    if (s_instance == this) s_instance = nullptr;
+}
+
+void CardController::Rest() {
+    if (CreateAni.IsRunning()) StopCoroutine(CreateAni);
+    CreateAni = RoutineHandle();
+    CardGroupList.clear();
+    IsPointCardDown = false;
+    SelectCard = ComponentRef<Card>();
+    Node* board = GetNode();
+    for (std::size_t i = board->ChildCount(); i-- > 0;) {
+        Node* child = board->Child(i);
+        Tweens::Kill(child);
+        Node::Destroy(child);
+    }
+    m_Cover.Clear();
+    m_Occupants.clear();
+    m_OccupantStart.clear();
+    m_OccupancyChanges = 0;
+    m_OccupancyGroupCount = 0;
+}
+
+void CardController::OnLoad(const GameLevel& Level) {
+    Rest();
+    CurGameLevel = Level;
+    if (const std::string problem = Level.ValidateForBoard(); !problem.empty()) {
+        log.Error("level {} not built: {}", Level.id, problem);
+        return;
+    }
+    CreateAni = StartCoroutine(CreateSequence());
+}
+
+void CardController::OnRecover(const LevelHistoryData& Data, const GameLevel& Level) {
+    std::string problem = Data.ValidateBoard();
+    if (problem.empty()) problem = Data.ValidateTray();
+    if (!problem.empty()) {
+        log.Error("snapshot of level {} not used ({}); the level starts fresh", Data.Level, problem);
+        OnLoad(Level);
+        return;
+    }
+    Rest();
+    CurGameLevel = Level;
+    CreateAni = StartCoroutine(RebuildSequence(Data));
+}
+
+void CardController::OnGuide(const GameLevel& Level) {
+    Rest();
+    CurGameLevel = Level;
+    std::string problem = Level.ValidateForBoard();
+    if (problem.empty() && Level.PositionCount() != kGuideValues.size())
+        problem = fmt::format("{} positions, the guided level deals {} tiles", Level.PositionCount(),
+                              kGuideValues.size());
+    if (!problem.empty()) {
+        log.Error("guided level not built: {}", problem);
+        return;
+    }
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < Level.layers.size(); ++i) {
+        CardGroup* group = MakeGroup(static_cast<int>(i));
+        if (!group) return;
+        const auto& layer = Level.layers[i];
+        const auto from = kGuideValues.begin() + static_cast<std::ptrdiff_t>(at);
+        group->Creat(static_cast<std::int32_t>(i), layer,
+                     std::vector<std::int32_t>(from, from + static_cast<std::ptrdiff_t>(layer.size())));
+        CardGroupList.emplace_back(group);
+        group->GetNode()->SetLocalPosition({0, 0, 0});
+        at += layer.size();
+    }
+    if (GameController* game = GameController::Instance()) game->RefreshGuide(false);
+    EventManager::Instance().TriggerEvent(EventName::EVENT_REFRESH_CARDGROUP_ANI_COMPLETE);
+}
+
+CardGroup* CardController::MakeGroup(int index) {
+    Node* node = Templates::Current().Instantiate(CardGroupPrefab, GetNode());
+    if (!node) {
+        log.Error("layer {} not built: no template {}", index, CardGroupPrefab);
+        return nullptr;
+    }
+    node->localRotationZ = 0;
+    node->localScale = Vec3::One();
+    CardGroup* group = node->GetComponent<CardGroup>();
+    // A layer needs nothing of its template but a place on the board.
+    if (!group) group = node->AddComponent<CardGroup>();
+    group->GroupIndex = index;
+    return group;
+}
+
+void CardController::FlyIn(CardGroup* group, Vec3 direction) {
+    Node* node = group->GetNode();
+    node->SetLocalPosition({direction.x * kEntryDistanceX, direction.y * kEntryDistanceY, 0});
+    Tweens::LocalMove(node, {0, 0, 0}, CardGroupStarAniTime);
+}
+
+Routine CardController::CreateSequence() {
+    co_await WaitForSeconds(kLayerInterval);
+    std::vector<Vec3> directions = EntryDirections();
+    Util::Reshuffle(directions);
+    auto pool = ResolveLevel(CurGameLevel.cardCount, CurGameLevel.difficult, 0);
+    if (!pool || pool->size() != CurGameLevel.PositionCount()) {
+        log.Error("level {} not built: no value pool for {} tiles of {} values", CurGameLevel.id,
+                  CurGameLevel.cardCount, CurGameLevel.difficult);
+        co_return;
+    }
+    Util::Reshuffle(*pool);
+    std::size_t at = 0;
+    std::size_t direction = 0;
+    for (std::size_t i = 0; i < CurGameLevel.layers.size(); ++i) {
+        if (direction == directions.size()) direction = 0;
+        CardGroup* group = MakeGroup(static_cast<int>(i));
+        if (!group) co_return;
+        const auto& layer = CurGameLevel.layers[i];
+        const auto from = pool->begin() + static_cast<std::ptrdiff_t>(at);
+        group->Creat(static_cast<std::int32_t>(i), layer,
+                     std::vector<std::int32_t>(from, from + static_cast<std::ptrdiff_t>(layer.size())));
+        CardGroupList.emplace_back(group);
+        FlyIn(group, directions[direction]);
+        at += layer.size();
+        ++direction;
+        co_await WaitForSeconds(kLayerInterval);
+    }
+    co_await WaitForSeconds(CardGroupStarAniTime);
+    EventManager::Instance().TriggerEvent(EventName::EVENT_REFRESH_CARDGROUP_ANI_COMPLETE);
+}
+
+Routine CardController::RebuildSequence(LevelHistoryData data) {
+    co_await WaitForSeconds(kLayerInterval);
+    std::vector<Vec3> directions = EntryDirections();
+    Util::Reshuffle(directions);
+    std::size_t direction = 0;
+    for (std::size_t i = 0; i < data.CardGroupList.size(); ++i) {
+        if (direction == directions.size()) direction = 0;
+        CardGroup* group = MakeGroup(static_cast<int>(i));
+        if (!group) co_return;
+        group->Creat(static_cast<std::int32_t>(i), data.CardGroupList[i]);
+        CardGroupList.emplace_back(group);
+        FlyIn(group, directions[direction]);
+        ++direction;
+        co_await WaitForSeconds(kLayerInterval);
+    }
+    co_await WaitForSeconds(CardGroupStarAniTime);
+    EventManager::Instance().TriggerEvent(EventName::EVENT_REFRESH_CARDGROUP_ANI_COMPLETE);
+}
+
+Card* CardController::CreateCard(Node* Parent) const {
+    Node* node = Templates::Current().Instantiate(CardPrefab, Parent);
+    if (!node) return nullptr;
+    node->localScale = Vec3::One();
+    node->localRotationZ = 0;
+    Card* card = node->GetComponent<Card>();
+    if (!card) {
+        log.Error("template {} makes no tile", CardPrefab);
+        Node::Destroy(node);
+    }
+    return card;
+}
+
+void CardController::CardMoveBack(Card* CurCard) {
+    if (!CurCard) return;
+    if (CardGroup* group = GetCardGroup(CurCard->GroupIndex)) group->CardMoveBack(CurCard);
+}
+
+CardGroup* CardController::GetCardGroup(int Idx) const {
+    if (Idx < 0 || static_cast<std::size_t>(Idx) >= CardGroupList.size()) return nullptr;
+    return CardGroupList[static_cast<std::size_t>(Idx)].Get();
+}
+
+Card* CardController::GetLastCard() const {
+    for (auto it = CardGroupList.rbegin(); it != CardGroupList.rend(); ++it)
+        if (const CardGroup* group = it->Get())
+            if (Card* card = group->GetLastCard()) return card;
+    return nullptr;
+}
+
+int CardController::SlotOf(Card& card, std::int32_t layer) {
+    if (card.m_SlotGeneration != m_Cover.Generation() || card.m_SlotLayer != layer) {
+        card.m_Slot = m_Cover.Slot(layer, card.Vec2);
+        card.m_SlotLayer = layer;
+        card.m_SlotGeneration = m_Cover.Generation();
+    }
+    return card.m_Slot;
+}
+
+void CardController::EnsureOccupancy() {
+    if (m_OccupancyChanges == CardGroup::ListChanges() && m_OccupancyGroupCount == CardGroupList.size())
+        return;
+
+    // Which tiles stand on which places now: a counting sort of (place, tile) by place.
+    std::vector<std::pair<int, std::shared_ptr<Card>>> entries;
+    for (std::size_t i = 0; i < CardGroupList.size(); ++i) {
+        CardGroup* group = CardGroupList[i].Get();
+        if (!group) continue;
+        for (const auto& ref : group->GetCardList()) {
+            Card* card = ref.Get();
+            if (!card) continue;
+            const int slot = SlotOf(*card, static_cast<std::int32_t>(i));
+            if (slot >= 0)
+                entries.emplace_back(slot, std::static_pointer_cast<Card>(card->shared_from_this()));
+        }
+    }
+    m_OccupantStart.assign(static_cast<std::size_t>(m_Cover.Size()) + 1, 0);
+    for (const auto& e : entries)
+        ++m_OccupantStart[static_cast<std::size_t>(e.first) + 1];
+    for (std::size_t s = 1; s < m_OccupantStart.size(); ++s)
+        m_OccupantStart[s] += m_OccupantStart[s - 1];
+    m_Occupants.assign(entries.size(), nullptr);
+    std::vector<std::uint32_t> next(m_OccupantStart.begin(), m_OccupantStart.end() - 1);
+    for (auto& e : entries)
+        m_Occupants[next[static_cast<std::size_t>(e.first)]++] = std::move(e.second);
+    m_OccupancyChanges = CardGroup::ListChanges();
+    m_OccupancyGroupCount = CardGroupList.size();
+}
+
+bool CardController::Blocks(int slot) const {
+    // Places first seen after the last re-read hold no tile of any layer's list.
+    if (static_cast<std::size_t>(slot) + 1 >= m_OccupantStart.size()) return false;
+    const std::uint32_t end = m_OccupantStart[static_cast<std::size_t>(slot) + 1];
+    for (std::uint32_t k = m_OccupantStart[static_cast<std::size_t>(slot)]; k < end; ++k) {
+        const Card& card = *m_Occupants[k];
+        if (!card.IsDestroyed() && card.State != CardState::MoveToMerge) return true;
+    }
+    return false;
+}
+
+bool CardController::CheckCovered(Card* CurCard) {
+    if (!CurCard) return false;
+    EnsureOccupancy();
+    const int slot = SlotOf(*CurCard, CurCard->GroupIndex);
+    if (slot < 0) return false;
+    return m_Cover.Covered(slot, [this](int above) { return Blocks(above); });
+}
+
+void CardController::RefreshCover(Card* selectCard) {
+    if (!selectCard) return;
+    EnsureOccupancy();
+    const int slot = SlotOf(*selectCard, selectCard->GroupIndex);
+    if (slot < 0) return;
+    // Collected first: re-testing a tile may add places to the map and move its lists.
+    std::vector<Card*> beneath;
+    for (int below : m_Cover.Below(slot)) {
+        if (static_cast<std::size_t>(below) + 1 >= m_OccupantStart.size()) continue;
+        for (std::uint32_t k = m_OccupantStart[static_cast<std::size_t>(below)];
+             k < m_OccupantStart[static_cast<std::size_t>(below) + 1]; ++k)
+            if (!m_Occupants[k]->IsDestroyed()) beneath.push_back(m_Occupants[k].get());
+    }
+    for (Card* card : beneath)
+        card->RefreshCover(true);
+}
+
+void CardController::MergeCard() {
+    Card* card = SelectCard.Get();
+    if (!card || card->State != CardState::Active) return;
+    CardGroup* group = GetCardGroup(card->GroupIndex);
+    if (!group) return;
+    MergeController* tray = MergeController::Instance();
+    if (!tray) {
+        log.Error("no tray to take the tile at ({}, {})", card->Vec2.X, card->Vec2.Y);
+        return;
+    }
+    if (!tray->InsertCard(card)) return;
+    card->RefreshCover(false);
+    card->State = CardState::MoveToMerge;
+    group->RemoveCard(card);
+    group->RefrshCardSlibingIndex();
+    RefreshCover(card);
+    if (GameController* game = GameController::Instance()) game->RefreshGuide(false);
+}
+
+bool CardController::CheckPointCard() const {
+    const MergeController* tray = MergeController::Instance();
+    if (!tray || tray->IsCardFull()) return false;
+    const GameController* game = GameController::Instance();
+    return !game || game->CurState() != GameState::GameOver;
+}
+
+int CardController::CardCount() const {
+    int n = 0;
+    for (const auto& ref : CardGroupList)
+        if (const CardGroup* group = ref.Get()) n += group->CardCount();
+    return n;
+}
+
+void CardController::RefrshCardSlibingIndex() {
+    for (const auto& ref : CardGroupList)
+        if (CardGroup* group = ref.Get()) group->RefrshCardSlibingIndex();
 }
 
 } // namespace pv

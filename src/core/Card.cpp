@@ -1,0 +1,110 @@
+#include "core/Card.h"
+
+#include "audio/AudioModule.h"
+#include "core/CardController.h"
+#include "engine/tween/Tweens.h"
+
+namespace pv {
+namespace {
+constexpr float kPressedScale = 1.1f;
+constexpr float kPressTime = 0.1f;
+} // namespace
+
+Card::Card() {
+    ListenPointer(
+        {PointerEventType::Down, PointerEventType::Up, PointerEventType::Enter, PointerEventType::Exit});
+}
+
+void Card::Init(std::int32_t GroupIdx, std::int32_t value, float X, float Y, bool TIsCover) {
+    CardBase::Init(value);
+    GroupIndex = GroupIdx;
+    Vec2 = FloatVec2(X, Y);
+    m_SlotGeneration = 0; // a new place: the board looks it up again
+    State = CardState::Born;
+    IsCover = TIsCover;
+    ShowMask(TIsCover);
+}
+
+void Card::SetSlibingIndex(std::int32_t Index) {
+    OrderIndex = Index;
+    GetNode()->SetSiblingIndex(Index);
+}
+
+void Card::RefreshCover(bool state) {
+    CardController* board = CardController::Instance();
+    IsCover = state && board && board->CheckCovered(this);
+    ShowMask(IsCover);
+}
+
+void Card::ShowCardSuccess() {
+    State = CardState::Active;
+    RefreshCover(true);
+}
+
+bool Card::IsCanTouch() const {
+    const CardController* board = CardController::Instance();
+    return board && board->CheckPointCard() && !IsCover && State == CardState::Active;
+}
+
+void Card::ShowMask(bool show) {
+    if (Node* mask = Mask.Get(); mask && mask->ActiveSelf() != show) mask->SetActive(show);
+}
+
+void Card::ScaleTo(float scale) {
+    if (m_ScaleTween) m_ScaleTween->Kill();
+    m_ScaleTween = Tweens::Scale(GetNode(), scale, kPressTime);
+}
+
+void Card::OnPointerDown(PointerEventData&) {
+    if (!IsCanTouch()) return;
+    CardController* board = CardController::Instance();
+    ScaleTo(kPressedScale);
+    GetNode()->SetAsLastSibling();
+    board->SelectCard = this;
+    board->IsPointCardDown = true;
+    AudioModule::Instance().PlayAudioEffect("click_tile");
+}
+
+void Card::OnPointerEnter(PointerEventData&) {
+    CardController* board = CardController::Instance();
+    if (!IsCanTouch() || !board->IsPointCardDown) return;
+    ScaleTo(kPressedScale);
+    board->SelectCard = this;
+    GetNode()->SetAsLastSibling();
+    AudioModule::Instance().PlayAudioEffect("click_tile");
+}
+
+void Card::OnPointerExit(PointerEventData&) {
+    CardController* board = CardController::Instance();
+    if (!IsCanTouch() || !board->IsPointCardDown) return;
+    ScaleTo(1.0f);
+    board->SelectCard = ComponentRef<Card>();
+    GetNode()->SetSiblingIndex(OrderIndex);
+}
+
+void Card::OnPointerUp(PointerEventData&) {
+    CardController* board = CardController::Instance();
+    if (!board) return;
+    if (!IsCanTouch()) {
+        // The finger is off the screen whatever the tile can do now; a press left standing would
+        // keep the prop buttons locked for the rest of the level.
+        if (board->IsPointCardDown) {
+            board->IsPointCardDown = false;
+            board->SelectCard = ComponentRef<Card>();
+            ScaleTo(1.0f);
+            GetNode()->SetSiblingIndex(OrderIndex);
+        }
+        return;
+    }
+    ScaleTo(1.0f);
+    board->IsPointCardDown = false;
+    GetNode()->SetSiblingIndex(OrderIndex);
+    board->MergeCard();
+}
+
+void Card::OnDestroy() {
+    CardBase::OnDestroy();
+    Tweens::Kill(GetNode());
+}
+
+} // namespace pv

@@ -1,0 +1,311 @@
+#include "core/MergeController.h"
+
+#include "audio/AudioModule.h"
+#include "core/CardController.h"
+#include "core/GameController.h"
+#include "core/HistoryData.h"
+#include "core/MergeRules.h"
+#include "engine/base/Log.h"
+#include "engine/tween/Tweens.h"
+#include "shell/GameManager.h"
+
+#include <algorithm>
+
+namespace pv {
+namespace {
+constexpr Logger kLog{"MergeController"};
+
+constexpr float kFlyTime = 0.3f;        // a taken tile into its slot
+constexpr float kMakeRoomTime = 0.2f;   // the others to their new slots
+constexpr float kShiftTime = 0.1f;      // closing the gap of a merge, and settling
+constexpr float kSlideTime = 0.1f;      // a merge slide
+constexpr float kGuideSlideTime = 0.3f; // the guided level shows its merges slowly
+constexpr float kNextSearchDelay = 0.02f;
+constexpr std::int32_t kTileScore = 30;
+
+const std::vector<std::int32_t> kGuideTray{7, 6, 5, 4, 3};
+
+bool GuideRunning() {
+    const GameManager* manager = GameManager::Instance();
+    return manager && manager->IsGuide;
+}
+
+void Score(std::int32_t points, std::int32_t totalCombo) {
+    if (GameController* game = GameController::Instance()) game->UpdateScore(points, totalCombo);
+}
+} // namespace
+
+MergeController* MergeController::Instance() {
+    return s_instance.Get();
+}
+
+void MergeController::Awake() {
+    s_instance = this;
+    if (!CardParent) CardParent = GetNode();
+}
+
+void MergeController::OnDestroy() {
+    if (s_instance.Get() == this) s_instance = ComponentRef<MergeController>();
+}
+
+void MergeController::OnStart() {
+    CardsLocalPosition.clear();
+    // Seven tile widths without spacing, centred: slot 0 at -420.
+    const float half =
+        (static_cast<float>(MaxCardNum) * CardWidth + static_cast<float>(MaxCardNum - 1) * Spacing) / 2;
+    for (int i = 0; i < MaxCardNum; ++i)
+        CardsLocalPosition.emplace_back(static_cast<float>(i) * (CardWidth + Spacing) - half, 0.0f);
+}
+
+pv::Vec3 MergeController::Slot(std::size_t index) {
+    if (CardsLocalPosition.size() < static_cast<std::size_t>(MaxCardNum)) OnStart();
+    // A tray never holds more than seven tiles once a chain has settled; an eighth place only
+    // exists for a moment in a damaged state and shares the last slot.
+    index = std::min(index, CardsLocalPosition.size() - 1);
+    return {CardsLocalPosition[index].x, CardsLocalPosition[index].y, 0.0f};
+}
+
+void MergeController::Prune() {
+    const auto dead = std::remove_if(CardList.begin(), CardList.end(),
+                                     [](const ComponentRef<Card>& ref) { return !ref.Get(); });
+    if (dead == CardList.end()) return;
+    kLog.Error("{} tray tiles were destroyed behind the tray's back", CardList.end() - dead);
+    CardList.erase(dead, CardList.end());
+}
+
+int MergeController::CardCount() const {
+    int n = 0;
+    for (const auto& ref : CardList)
+        n += ref.Get() != nullptr;
+    return n;
+}
+
+std::vector<std::int32_t> MergeController::Values() const {
+    std::vector<std::int32_t> values;
+    values.reserve(CardList.size());
+    for (const auto& ref : CardList)
+        if (const Card* card = ref.Get()) values.push_back(card->Value);
+    return values;
+}
+
+void MergeController::Rest() {
+    Combo = 0;
+    TotalCombo = 0;
+    // A chain does not carry over into the next level.
+    LastComboValue = 0;
+    CurRemoveCard = ComponentRef<Card>();
+    m_RaiseCard = ComponentRef<Card>();
+    m_Slide.reset();
+    m_FlyingCard = ComponentRef<Card>();
+    // A search still pending belongs to the tray that is being cleared away.
+    if (m_PendingMerge.IsRunning()) StopCoroutine(m_PendingMerge);
+    m_PendingMerge = RoutineHandle();
+    CardList.clear();
+    Node* holder = CardParent.Get();
+    if (!holder) return;
+    for (std::size_t i = holder->ChildCount(); i-- > 0;) {
+        Node* child = holder->Child(i);
+        Tweens::Kill(child);
+        Node::Destroy(child);
+    }
+}
+
+void MergeController::OnLoad(const pv::GameLevel& Level) {
+    Rest();
+    GameLevel = Level;
+}
+
+void MergeController::PutInSlot(std::int32_t value) {
+    CardController* board = CardController::Instance();
+    Node* holder = CardParent.Get();
+    Card* card = board && holder ? board->CreateCard(holder) : nullptr;
+    if (!card) {
+        kLog.Error("no tray tile made for value {}", value);
+        return;
+    }
+    card->Init(value);
+    card->State = CardState::MoveToMerge;
+    const std::size_t index = CardList.size();
+    card->GetNode()->SetLocalPosition(Slot(index));
+    card->SetSlibingIndex(static_cast<std::int32_t>(index));
+    CardList.emplace_back(card);
+}
+
+void MergeController::OnGuide(const pv::GameLevel& Level) {
+    Rest();
+    GameLevel = Level;
+    for (std::int32_t value : kGuideTray)
+        PutInSlot(value);
+}
+
+void MergeController::OnRecover(const LevelHistoryData& Data, const pv::GameLevel& Level) {
+    Rest();
+    GameLevel = Level;
+    std::string problem = Data.ValidateBoard();
+    if (problem.empty()) problem = Data.ValidateTray();
+    if (!problem.empty()) {
+        kLog.Error("snapshot of level {} not used ({}); the tray starts empty", Data.Level, problem);
+        return;
+    }
+    for (std::int32_t value : Data.MergeCardValueList)
+        PutInSlot(value);
+}
+
+bool MergeController::InsertCard(Card* card) {
+    if (!card) return false;
+    Prune();
+    if (CardCount() > MaxCardNum - 1) return false;
+    // A merge still sliding is finished first, with its score, so the new tile lands on a tray
+    // that already holds the merged tile.
+    if (CurRemoveCard.Get() || m_Slide) {
+        const TweenPtr slide = std::move(m_Slide);
+        if (slide && slide->IsActive() && !slide->IsComplete())
+            slide->Complete();
+        else if (CurRemoveCard.Get())
+            MergeStep();
+        CurRemoveCard = ComponentRef<Card>();
+    }
+    if (m_PendingMerge.IsRunning()) StopCoroutine(m_PendingMerge);
+    m_PendingMerge = RoutineHandle();
+
+    Node* node = card->GetNode();
+    Tweens::Kill(node);
+    node->localScale = Vec3::One();
+
+    const std::vector<std::int32_t> before = Values();
+    const int index = MergeRules::InsertIndex(before, card->Value);
+    CardList.insert(CardList.begin() + index, ComponentRef<Card>(card));
+    if (Node* holder = CardParent.Get()) node->SetParentKeepWorld(holder);
+
+    // The tile still flying from the last take lands early: its flight is cut short below, but
+    // every taken tile earns its points, however fast the player taps.
+    if (Card* flying = m_FlyingCard.Get(); flying && flying != card) Score(kTileScore, TotalCombo);
+    m_FlyingCard = card;
+
+    const ComponentRef<MergeController> self(this);
+    const ComponentRef<Card> taken(card);
+    for (std::size_t i = 0; i < CardList.size(); ++i) {
+        Card* tile = CardList[i].Get();
+        Node* tileNode = tile->GetNode();
+        if (tile == card) {
+            Tweens::LocalMove(tileNode, Slot(i), kFlyTime)->OnComplete([self, taken] {
+                if (MergeController* tray = self.Get()) tray->Arrived(taken.Get());
+            });
+        } else {
+            Tweens::Kill(tileNode);
+            Tweens::LocalMove(tileNode, Slot(i), kMakeRoomTime);
+        }
+        tileNode->SetSiblingIndex(static_cast<int>(i));
+    }
+
+    HistoryData record;
+    record.X = card->Vec2.X;
+    record.Y = card->Vec2.Y;
+    record.Value = card->Value;
+    record.GroupIndex = card->GroupIndex;
+    record.InsertIndex = index;
+    record.MergeCardList = Values();
+    if (GameController* game = GameController::Instance()) game->SaveMergeHistory(std::move(record));
+    return true;
+}
+
+void MergeController::Arrived(Card* card) {
+    if (card && m_FlyingCard.Get() == card) m_FlyingCard = ComponentRef<Card>();
+    Score(kTileScore, TotalCombo);
+    MergeCard();
+}
+
+Routine MergeController::MergeLater(float seconds) {
+    co_await WaitForSeconds(seconds);
+    MergeCard();
+}
+
+void MergeController::MergeCard() {
+    Prune();
+    const std::vector<std::int32_t> values = Values();
+    const int i = MergeRules::MergeIndex(values);
+    if (i >= 1) {
+        const auto at = static_cast<std::size_t>(i);
+        for (std::size_t j = at + 1; j < CardList.size(); ++j)
+            Tweens::LocalMove(CardList[j].Get()->GetNode(), Slot(j - 1), kShiftTime);
+        Card* remove = CardList[at].Get();
+        m_RaiseCard = CardList[at - 1];
+        CurRemoveCard = remove;
+        AudioModule::Instance().PlayAudioEffect("merge");
+        const ComponentRef<MergeController> self(this);
+        m_Slide =
+            Tweens::LocalMove(remove->GetNode(), Slot(at - 1), GuideRunning() ? kGuideSlideTime : kSlideTime);
+        m_Slide->OnComplete([self] {
+            if (MergeController* tray = self.Get()) tray->MergeStep();
+        });
+        return;
+    }
+
+    // The chain has ended.
+    AddBalance();
+    ShowBalanceDialog();
+    for (std::size_t j = 0; j < CardList.size(); ++j) {
+        Node* node = CardList[j].Get()->GetNode();
+        Tweens::LocalMove(node, Slot(j), kShiftTime);
+        node->SetSiblingIndex(static_cast<int>(j));
+    }
+    Combo = 0;
+    LastComboValue = 0;
+    if (GameController* game = GameController::Instance()) game->SaveLevelHistory();
+    CheckGameOver();
+}
+
+void MergeController::MergeStep() {
+    m_Slide.reset();
+    Card* remove = CurRemoveCard.Get();
+    Card* raise = m_RaiseCard.Get();
+    m_RaiseCard = ComponentRef<Card>();
+    if (!remove || !raise) {
+        kLog.Error("merge step without its pair; the tray searches again");
+        CurRemoveCard = ComponentRef<Card>();
+        Prune();
+        m_PendingMerge = StartCoroutine(MergeLater(kNextSearchDelay));
+        return;
+    }
+    if (GameController* game = GameController::Instance()) game->RefreshGuide(true);
+
+    const std::int32_t v = remove->Value;
+    Node::Destroy(remove->GetNode());
+    raise->AddLevel();
+    CardList.erase(std::remove_if(CardList.begin(), CardList.end(),
+                                  [remove](const ComponentRef<Card>& ref) { return ref.Get() == remove; }),
+                   CardList.end());
+
+    if (MergeRules::BreaksChain(LastComboValue, v)) {
+        AddBalance();
+        ShowBalanceDialog();
+        Combo = 0;
+        LastComboValue = 0;
+    }
+    ++Combo;
+    if (Combo > 1) ++TotalCombo;
+    if (Combo > 1) kLog.Debug("RemoveCard.Value = {} Combo = {}", v, Combo);
+    Score(MergeRules::ComboScore(Combo, v), TotalCombo);
+    // Only chained merges set the bar the next merge of the chain has to clear.
+    if (Combo > 1) LastComboValue = v;
+    CurRemoveCard = ComponentRef<Card>();
+    m_PendingMerge = StartCoroutine(MergeLater(kNextSearchDelay));
+}
+
+void MergeController::AddBalance() {
+    // Will credit the cash balance for the chain that just ended, by its Combo.
+}
+
+void MergeController::ShowBalanceDialog() {
+    // Will offer the cash reward window when the chain's balance step asks for it.
+}
+
+void MergeController::CheckGameOver() {
+    GameController* game = GameController::Instance();
+    if (!game) return;
+    const CardController* board = CardController::Instance();
+    if (board && board->CardCount() == 0) game->GameOver(true);
+    if (CardCount() > MaxCardNum - 1) game->GameOver(false);
+}
+
+} // namespace pv

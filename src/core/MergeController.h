@@ -1,0 +1,91 @@
+#pragma once
+// The merge tray: seven slots under the board. It keeps the taken tiles in descending order of
+// value, merges equal neighbours into the next value, scores chains of merges and, when a chain
+// has settled, decides whether the level is won or lost.
+
+#include "core/Card.h"
+#include "core/GameLevel.h"
+#include "core/LevelHistoryData.h"
+#include "engine/scene/Component.h"
+#include "engine/time/Routine.h"
+#include "engine/tween/Tween.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace pv {
+
+class MergeController : public Component {
+public:
+    // The live tray, or null before one is made (and after it is gone).
+    static MergeController* Instance();
+
+    static constexpr int MaxCardNum = 7;
+    static constexpr float Spacing = 0.0f;
+    static constexpr float CardWidth = 120.0f;
+
+    // Holder of the tray tiles; the tray's own node when the scene sets none.
+    NodeRef CardParent;
+    // The tray tiles, slot 0 first.
+    std::vector<ComponentRef<Card>> CardList;
+    // Local position of each slot in CardParent.
+    std::vector<pv::Vec2> CardsLocalPosition;
+    // Merges in the current chain.
+    std::int32_t Combo = 0;
+    // Chained merges (every merge of a chain after its first) since the level was loaded.
+    std::int32_t TotalCombo = 0;
+    // Value of the pair of the last chained merge; 0 at the start of a chain.
+    std::int32_t LastComboValue = 0;
+    // The tile sliding onto its partner during a merge.
+    ComponentRef<Card> CurRemoveCard;
+    pv::GameLevel GameLevel;
+
+    // Lays out the seven slots.
+    void OnStart();
+    void OnLoad(const pv::GameLevel& Level);
+    // The guided first level starts with 7, 6, 5, 4, 3 in the tray.
+    void OnGuide(const pv::GameLevel& Level);
+    // The tray of a snapshot; a snapshot that does not fit leaves the tray empty, as the board
+    // then starts the level fresh.
+    void OnRecover(const LevelHistoryData& Data, const pv::GameLevel& Level);
+    void OnGameOver(bool /*IsSuccess*/) {}
+
+    // Takes a tile from the board; false when the tray is full.
+    bool InsertCard(Card* card);
+
+    int CardCount() const;
+    bool IsCardFull() const { return CardCount() > MaxCardNum - 1; }
+
+    void Awake() override;
+    void OnDestroy() override;
+
+private:
+    // Looks for the next pair; at the end of a chain settles the tray and tests win and loss.
+    void MergeCard();
+    // The end of a merge slide: the pair becomes one tile of the next value and scores.
+    void MergeStep();
+    void AddBalance();
+    void ShowBalanceDialog();
+    void CheckGameOver();
+    void Rest();
+
+    pv::Vec3 Slot(std::size_t index);
+    std::vector<std::int32_t> Values() const;
+    void Prune();
+    // A tile made for the tray (guided start, snapshot), standing in its slot at once.
+    void PutInSlot(std::int32_t value);
+    void Arrived(Card* card);
+    Routine MergeLater(float seconds);
+
+    static inline ComponentRef<MergeController> s_instance;
+
+    // The raised tile of the running merge slide, and the slide itself.
+    ComponentRef<Card> m_RaiseCard;
+    TweenPtr m_Slide;
+    // The pending delayed search.
+    RoutineHandle m_PendingMerge;
+    // The newest tile still flying into its slot; its points are due when it lands.
+    ComponentRef<Card> m_FlyingCard;
+};
+
+} // namespace pv
