@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace pv {
 namespace {
@@ -107,18 +108,22 @@ void SceneRenderer::Draw() {
 void SceneRenderer::Walk(Node& node, const Affine2D& parentToPixels, float alpha, PixelRect clip) {
     if (!node.ActiveInHierarchy() || node.IsDestroying()) return;
     const Affine2D toPixels = parentToPixels * node.LocalMatrix();
-    const auto& components = node.Components();
-    for (const auto& c : components) {
+    // One look at each component: graphics are by far the most common, so they are tried first.
+    Graphic* graphics[4];
+    std::size_t graphicCount = 0;
+    for (const auto& c : node.Components()) {
         if (!c->IsActiveAndEnabled()) continue;
-        if (auto* group = dynamic_cast<const CanvasGroup*>(c.get()))
+        if (auto* graphic = dynamic_cast<Graphic*>(c.get())) {
+            if (graphicCount < std::size(graphics)) graphics[graphicCount++] = graphic;
+        } else if (auto* group = dynamic_cast<const CanvasGroup*>(c.get())) {
             alpha = group->IgnoreParentGroups() ? group->Alpha() : alpha * group->Alpha();
-        else if (dynamic_cast<const RectMask2D*>(c.get()))
+        } else if (dynamic_cast<const RectMask2D*>(c.get())) {
             clip = Intersect(clip, PixelBox(toPixels, node.LocalRect()));
+        }
     }
     if (alpha <= 0 || Empty(clip)) return; // nothing below can show
-    for (const auto& c : components)
-        if (auto* graphic = dynamic_cast<Graphic*>(c.get()); graphic && graphic->IsActiveAndEnabled())
-            DrawGraphic(*graphic, toPixels, alpha, clip);
+    for (std::size_t i = 0; i < graphicCount; ++i)
+        DrawGraphic(*graphics[i], toPixels, alpha, clip);
     for (const auto& child : node.Children())
         Walk(*child, toPixels, alpha, clip);
 }

@@ -39,11 +39,23 @@ void Graphic::OnDisable() {
     if (Node* n = GetNode()) n->raycastTarget = false;
 }
 
-void Graphic::CollectEffects(std::vector<MeshEffect*>& out) const {
+void Graphic::CollectEffects(std::vector<MeshEffect*>& out) {
+    // Which components are effects changes only when the node's components do; look again only then.
+    const auto& components = GetNode()->Components();
+    bool same = components.size() == m_seenComponents.size();
+    for (std::size_t i = 0; same && i < components.size(); ++i)
+        same = components[i].get() == m_seenComponents[i];
+    if (!same) {
+        m_seenComponents.clear();
+        m_effectCandidates.clear();
+        for (const auto& c : components) {
+            m_seenComponents.push_back(c.get());
+            if (auto* effect = dynamic_cast<MeshEffect*>(c.get())) m_effectCandidates.push_back(effect);
+        }
+    }
     out.clear();
-    for (const auto& c : GetNode()->Components())
-        if (auto* effect = dynamic_cast<MeshEffect*>(c.get()); effect && effect->IsActiveAndEnabled())
-            out.push_back(effect);
+    for (MeshEffect* effect : m_effectCandidates)
+        if (effect->IsActiveAndEnabled()) out.push_back(effect);
 }
 
 const Mesh& Graphic::GetMesh() {

@@ -54,7 +54,7 @@ protected:
     Rgba8 VertexColor() const { return ToRgba8(m_color); }
 
 private:
-    void CollectEffects(std::vector<MeshEffect*>& out) const;
+    void CollectEffects(std::vector<MeshEffect*>& out);
     void ApplyRaycastFlag();
 
     Color m_color = Color::White();
@@ -64,6 +64,8 @@ private:
     Mesh m_mesh;
     std::vector<MeshEffect*> m_builtEffects;
     std::vector<MeshEffect*> m_scratchEffects;
+    std::vector<const Component*> m_seenComponents;
+    std::vector<MeshEffect*> m_effectCandidates;
 };
 
 } // namespace pv
