@@ -185,7 +185,7 @@ bool NoSoundCard() {
 SdlAudioDevice::SdlAudioDevice() {
     const char* chosen = SDL_GetHint(SDL_HINT_AUDIODRIVER);
     const bool skipAlsa = (!chosen || !*chosen) && NoSoundCard();
-    if (skipAlsa) SDL_SetHint(SDL_HINT_AUDIODRIVER, "pulseaudio,pipewire,jack,sndio");
+    if (skipAlsa) SDL_SetHint(SDL_HINT_AUDIODRIVER, "pulseaudio,pipewire");
     const bool opened = OpenMixer();
     if (skipAlsa) SDL_ResetHint(SDL_HINT_AUDIODRIVER);
     if (opened) {

@@ -12,8 +12,17 @@ const Logger log{"SdlWindow"};
 } // namespace
 
 std::unique_ptr<SdlWindow> SdlWindow::Open(Engine& engine, const SdlWindowOptions& options) {
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         log.Error("no display for a window: {}", SDL_GetError());
+        return nullptr;
+    }
+    // Without a display SDL falls back to a window nobody can see or close; unless that was asked
+    // for, it is no window at all.
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if ((driver == "offscreen" || driver == "dummy") && !(asked && *asked)) {
+        log.Error("no display for a window (only SDL's '{}' video driver works here)", driver);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return nullptr;
     }
     const int w = options.width > 0 ? options.width : 540;
