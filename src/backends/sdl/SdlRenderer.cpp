@@ -22,7 +22,7 @@ constexpr int kVertexStride = static_cast<int>(sizeof(RenderVertex));
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* target, bool software)
     : m_renderer(renderer), m_target(target), m_software(software),
       // The software rasteriser copies texels fastest when textures are laid out like its target.
-      m_textureFormat(target ? target->format->format : SDL_PIXELFORMAT_RGBA32) {
+      m_textureFormat(target ? target->format->format : static_cast<Uint32>(SDL_PIXELFORMAT_RGBA32)) {
     SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
 }
 
