@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 
 namespace pv {
 namespace {
@@ -109,11 +110,10 @@ bool GlyphAtlas::Rasterize(const GlyphKey& key, Entry& entry, std::vector<std::u
 
 int GlyphAtlas::Place(const std::vector<GlyphKey>& keys) {
     std::vector<GlyphKey> needed;
+    std::unordered_set<GlyphKey, KeyHash> seen;
     for (const GlyphKey& k : keys) {
         const Entry& e = Lookup(k);
-        if (e.metrics.width > 0 && e.metrics.height > 0 &&
-            std::find(needed.begin(), needed.end(), k) == needed.end())
-            needed.push_back(k);
+        if (e.metrics.width > 0 && e.metrics.height > 0 && seen.insert(k).second) needed.push_back(k);
     }
     if (needed.empty()) return -1;
     std::vector<std::uint8_t> rgba;

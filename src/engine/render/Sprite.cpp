@@ -1,5 +1,7 @@
 #include "engine/render/Sprite.h"
 
+#include "engine/res/Resources.h"
+
 namespace pv {
 
 std::shared_ptr<const Sprite> Sprite::Create(std::string name, TextureId texture, PixelSize textureSize,
@@ -19,6 +21,13 @@ std::shared_ptr<const Sprite> Sprite::Whole(std::string name, TextureId texture,
                                             std::shared_ptr<const void> owner) {
     const Rect all{0, 0, static_cast<float>(textureSize.width), static_cast<float>(textureSize.height)};
     return Create(std::move(name), texture, textureSize, all, {}, std::move(owner));
+}
+
+std::shared_ptr<const Sprite> Sprite::FromTexture(std::shared_ptr<const Texture> texture, std::string name) {
+    if (!texture) return Missing(std::move(name));
+    const TextureId id = texture->Id();
+    const PixelSize size{texture->Width(), texture->Height()};
+    return Whole(std::move(name), id, size, std::move(texture));
 }
 
 std::shared_ptr<const Sprite> Sprite::Missing(std::string name) {

@@ -3,7 +3,8 @@
 // texture atlas), with an optional nine-slice border. Images hold sprites by shared pointer; the
 // `owner` keeps whatever owns the texture alive as long as a sprite points into it.
 //
-//     auto icon = Sprite::Create("CardIcon/0/1", id, {256, 256}, {0, 0, 256, 256});
+//     auto icon = Sprite::FromTexture(Resources::Current().LoadTexture(key), key); // missing: a checker
+//     auto face = Sprite::Create("CardIcon/0/1", id, {256, 256}, {0, 0, 256, 256});
 //     auto frame = Sprite::Create("frame", id, {64, 64}, {0, 0, 64, 64}, {16, 16, 16, 16});
 //     image->SetSprite(icon);
 //
@@ -18,6 +19,8 @@
 #include <string>
 
 namespace pv {
+
+class Texture; // engine/res/Resources.h
 
 // Widths of the fixed edges of a nine-slice picture, in pixels.
 struct SpriteBorder {
@@ -41,6 +44,9 @@ struct Sprite {
     // The whole texture.
     static std::shared_ptr<const Sprite> Whole(std::string name, TextureId texture, PixelSize textureSize,
                                                std::shared_ptr<const void> owner = {});
+    // The whole of a loaded picture, keeping it alive; a missing one (null) gives Missing(name).
+    static std::shared_ptr<const Sprite> FromTexture(std::shared_ptr<const Texture> texture,
+                                                     std::string name);
     // Stands for a picture that could not be loaded; drawn as the placeholder checker.
     static std::shared_ptr<const Sprite> Missing(std::string name);
 

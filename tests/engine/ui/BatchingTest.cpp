@@ -109,7 +109,7 @@ TEST_F(BatchingTest, MissingPictureDrawsAPlaceholderAndLogsOnce) {
     Log::SetSink([&](LogLevel, std::string_view line) {
         if (line.find("SceneRenderer") != std::string_view::npos) lines.emplace_back(line);
     });
-    auto missing = Sprite::Missing("Textures/CardIcon/9/9");
+    auto missing = Sprite::FromTexture(nullptr, "Textures/CardIcon/9/9"); // what a failed load gives
     Tile({-100, 0}, missing);
     Tile({100, 0}, missing);
     scene.Render();
