@@ -150,7 +150,8 @@ TEST_F(SdlEventTranslatorTest, ResizeMeasuresAgainAndCloseEnds) {
     events.SetHandlers({{}, {}, {}, [&](const SdlWindowSize& s) { seen = s; }});
     Feed({Window(SDL_WINDOWEVENT_SIZE_CHANGED)});
     EXPECT_EQ(seen.pixelsWidth, 800);
-    EXPECT_EQ(Feed({Finger(SDL_FINGERDOWN, 1, 0.5f, 0.5f)}), "down(200,150) "); // fingers scale with the window
+    EXPECT_EQ(Feed({Finger(SDL_FINGERDOWN, 1, 0.5f, 0.5f)}),
+              "down(200,150) "); // fingers scale with the window
     SDL_Event quit{};
     quit.type = SDL_QUIT;
     EXPECT_FALSE(events.Handle(quit));
