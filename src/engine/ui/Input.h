@@ -1,7 +1,7 @@
 #pragma once
 // Raw input of one frame as the platform reports it: pointer (mouse or first finger) in window
-// points (HiDPI: not drawable pixels; the canvas maps points to canvas units), wheel, and the back key (Escape, the platform back button). The pointer router turns it
-// into pointer events on nodes.
+// points (HiDPI: not drawable pixels; the canvas maps points to canvas units), wheel, and the back key
+// (Escape, the platform back button). The pointer router turns it into pointer events on nodes.
 
 #include "engine/base/Math.h"
 
@@ -13,8 +13,8 @@ enum class RawPointerKind { Down, Move, Up, Scroll, Cancel };
 
 struct RawPointerEvent {
     RawPointerKind kind = RawPointerKind::Move;
-    Vec2 screen;      // window points, y down
-    Vec2 scroll;      // wheel steps (Scroll only)
+    Vec2 screen; // window points, y down
+    Vec2 scroll; // wheel steps (Scroll only)
     int pointerId = 0;
 };
 
