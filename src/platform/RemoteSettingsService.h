@@ -10,9 +10,10 @@
 namespace pv {
 
 struct RemoteSettingsCompletion {
-    bool updatedFromServer = false; // the server answered
+    bool updatedFromServer = false; // the server answered with values that were taken
     bool settingsChanged = false;   // the answer differed from the values held before
     int serverResponse = 0;         // HTTP status of the fetch; 0 without an answer
+    std::string failure;            // why the fetch brought no values; empty when it brought them
 };
 
 // 0 is "no listener".
