@@ -59,6 +59,10 @@ struct Damage {
     bool needsNonRoot = false;
 };
 
+void PrintTo(const Damage& damage, std::ostream* out) {
+    *out << damage.name;
+}
+
 const Damage kDamages[] = {
     {"replaced by garbage",
      [](const fs::path& file) {
