@@ -131,7 +131,8 @@ void Canvas::ApplyToNode(float relativeScale) {
 }
 
 void Canvas::Awake() {
-    ApplyToNode(1);
+    // A canvas inside another one is only a marker; the outer canvas places it like any node.
+    if (IsRootCanvas()) ApplyToNode(1);
 }
 
 void Canvas::OnEnable() {

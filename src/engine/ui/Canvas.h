@@ -16,7 +16,8 @@
 //
 // World space is the canvas space of the primary canvas (the first root canvas enabled). Every other
 // root canvas is scaled relative to it, so one pointer mapping serves all of them. While a root
-// canvas is enabled the pointer router maps window points through it.
+// canvas is enabled the pointer router maps window points through it. Root canvases belong at the
+// top level of their scene (or of the kept nodes): the canvas owns its node's rect and scale.
 
 #include "engine/base/Math.h"
 #include "engine/scene/Component.h"
