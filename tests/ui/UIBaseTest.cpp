@@ -82,7 +82,7 @@ TEST_F(WindowTest, ShowAndCloseAnimationsEndWhereEachKindSays) {
 TEST_F(WindowTest, WindowsThatDoNotAnimateShowAndCloseAtOnce) {
     const struct {
         const char* path;
-        Spec spec;
+        Recipe recipe;
     } cases[] = {
         {"Prefabs/Bare", {PanelShowType::Largen, false}},
         {"Prefabs/Still", {PanelShowType::None, true}},
@@ -92,7 +92,7 @@ TEST_F(WindowTest, WindowsThatDoNotAnimateShowAndCloseAtOnce) {
         SCOPED_TRACE(c.path);
         journal.clear();
         AudioModule::Instance().ClearRecentEffects();
-        AddWindow(c.path, c.spec);
+        AddWindow(c.path, c.recipe);
         const std::string name = std::string(c.path).substr(8);
 
         Manager().ShowUI(c.path);

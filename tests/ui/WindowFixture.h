@@ -81,7 +81,7 @@ protected:
         Templates::SetCurrent(nullptr);
     }
 
-    struct Spec {
+    struct Recipe {
         PanelShowType showType = PanelShowType::Fade;
         bool withContent = true;
         WindowEscapeType escape = WindowEscapeType::Close;
@@ -89,9 +89,9 @@ protected:
     };
 
     // Registers a window template under `path`; the window is named after the path's last part.
-    void AddWindow(const std::string& path, Spec spec) {
+    void AddWindow(const std::string& path, Recipe recipe) {
         const std::string name = path.substr(path.rfind('/') + 1);
-        templates.Register(path, [this, name, spec](Node* parent) {
+        templates.Register(path, [this, name, recipe](Node* parent) {
             ++built[name];
             Node* root = Node::Create(name, parent);
             root->sizeDelta = {900, 1200};
@@ -99,10 +99,10 @@ protected:
             window->name = name;
             window->journal = &journal;
             window->closedState = &closedState;
-            window->ShowType = spec.showType;
-            window->EscapeType = spec.escape;
-            window->extraCloseSeconds = spec.extraCloseSeconds;
-            if (spec.withContent) {
+            window->ShowType = recipe.showType;
+            window->EscapeType = recipe.escape;
+            window->extraCloseSeconds = recipe.extraCloseSeconds;
+            if (recipe.withContent) {
                 Node* content = Node::Create("Content", root);
                 content->sizeDelta = {800, 1000};
                 window->SetContent(content);
@@ -110,7 +110,7 @@ protected:
             return root;
         });
     }
-    void AddWindow(const std::string& path) { AddWindow(path, Spec{}); }
+    void AddWindow(const std::string& path) { AddWindow(path, Recipe{}); }
 
     UIManager& Manager() { return UIManager::Instance(); }
     JournalWindow* Window(const std::string& path) {
