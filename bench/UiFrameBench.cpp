@@ -1,7 +1,8 @@
 // One frame of the board screen as the interface toolkit sees it: 150 textured tiles (background,
 // picture and a number label on a third of them), 30 other text labels and 60 tweens moving,
-// scaling and fading them; update, tweens, mesh building, batching and the draw calls. The
-// renderer only counts the calls, so the time is the toolkit's own.
+// scaling and fading them, and a score label rewritten every frame; update, tweens, text layout, mesh
+// building, batching and the draw calls. The renderer only counts the calls, so the time is the
+// toolkit's own.
 #include "engine/render/Font.h"
 #include "engine/render/GlyphAtlas.h"
 #include "engine/render/SceneRenderer.h"
@@ -73,6 +74,17 @@ private:
     int m_size = 32;
 };
 
+// The score bar counting up: a new text, so a new layout, every frame.
+class ScoreCounter : public Component {
+public:
+    explicit ScoreCounter(Text* label) : m_label(label) {}
+    void Update() override { m_label->SetText("Score " + std::to_string(m_score += 30)); }
+
+private:
+    Text* m_label;
+    int m_score = 0;
+};
+
 void BM_UiFrame(benchmark::State& state) {
     Screen::SetSize({1080, 1920});
     Engine engine;
@@ -117,6 +129,7 @@ void BM_UiFrame(benchmark::State& state) {
                              : "Level <color=#FEC536>" + std::to_string(i) + "</color>");
         labels.push_back(text);
     }
+    root->AddComponent<ScoreCounter>(labels.back());
     for (int t = 0; t < 60; ++t) {
         Node* n = tiles[static_cast<std::size_t>(t * 2 + 1)];
         if (t < 25)
