@@ -51,9 +51,7 @@ struct CurlHttpClient::Job {
     std::string url;
     bool post = false;
     std::string body;
-    HttpCallback done;
-    Settled settled;
-    std::weak_ptr<SettledMap> settledMap;
+    std::weak_ptr<CallbackMap> callbacks;
     MainThreadQueue* queue = nullptr;
 };
 
@@ -93,9 +91,7 @@ CurlHttpClient::CurlHttpClient(CurlHttpClientOptions options) : m_options(std::m
 }
 
 CurlHttpClient::~CurlHttpClient() {
-    // Nothing of ours may run after this, not even a result that already waits in the queue.
-    for (auto& [id, settled] : *m_settled)
-        *settled = true;
+    // Results that already wait in the queue find no callbacks once m_callbacks is gone.
     {
         std::lock_guard lock(m_mutex);
         m_stopping = true;
@@ -127,12 +123,10 @@ HttpRequestId CurlHttpClient::Start(const std::string& url, bool post, std::stri
     job->url = url;
     job->post = post;
     job->body = std::move(body);
-    job->done = std::move(done);
-    job->settled = std::make_shared<bool>(false);
-    job->settledMap = m_settled;
+    job->callbacks = m_callbacks;
     job->queue = queue;
     const HttpRequestId id = job->id;
-    m_settled->emplace(id, job->settled);
+    m_callbacks->emplace(id, std::move(done));
 
     if (!m_multi) {
         Deliver(*job, HttpResponse{0, {}, "the HTTP client could not start"});
@@ -147,10 +141,7 @@ HttpRequestId CurlHttpClient::Start(const std::string& url, bool post, std::stri
 }
 
 void CurlHttpClient::Cancel(HttpRequestId request) {
-    const auto it = m_settled->find(request);
-    if (it == m_settled->end()) return;
-    *it->second = true;
-    m_settled->erase(it);
+    if (m_callbacks->erase(request) == 0) return;
     {
         std::lock_guard lock(m_mutex);
         m_cancelled.push_back(request);
@@ -170,11 +161,13 @@ std::string CurlHttpClient::EncodeForm(const HttpForm& form) {
 }
 
 void CurlHttpClient::Deliver(Job& job, HttpResponse response) {
-    auto task = [done = std::move(job.done), settled = job.settled, map = job.settledMap, id = job.id,
-                 response = std::move(response)] {
-        if (*settled) return;
-        *settled = true;
-        if (auto live = map.lock()) live->erase(id);
+    auto task = [callbacks = job.callbacks, id = job.id, response = std::move(response)] {
+        const auto live = callbacks.lock();
+        if (!live) return;
+        const auto it = live->find(id);
+        if (it == live->end()) return;
+        const HttpCallback done = std::move(it->second);
+        live->erase(it);
         if (done) done(response);
     };
     job.queue->Post(std::move(task));

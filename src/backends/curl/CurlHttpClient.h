@@ -65,23 +65,23 @@ public:
 private:
     struct Job;
     struct Transfer;
-    // Per request, owned by the main thread: set once the callback ran or must never run.
-    using Settled = std::shared_ptr<bool>;
-    using SettledMap = std::map<HttpRequestId, Settled>;
+    // The callbacks of the requests still open. Main thread only, so a callback (and whatever it
+    // holds) is never run or destroyed on the worker.
+    using CallbackMap = std::map<HttpRequestId, HttpCallback>;
 
     HttpRequestId Start(const std::string& url, bool post, std::string body, HttpCallback done);
     void WorkerLoop();
     // Hands the outcome to the main thread, where the callback runs unless the request was cancelled
-    // or its client is gone.
+    // or its client is gone. Runs on the worker.
     static void Deliver(Job& job, HttpResponse response);
     static void* MakeEasy(Transfer& transfer, const CurlHttpClientOptions& options); // CURL*
     static HttpResponse Outcome(const Transfer& transfer, int curlCode);
 
     CurlHttpClientOptions m_options;
     HttpRequestId m_nextId = 1;
-    // Main thread only. Posted results hold a weak reference, so they can drop their entry or see that
-    // the client is gone.
-    std::shared_ptr<SettledMap> m_settled = std::make_shared<SettledMap>();
+    // Posted results hold a weak reference: a cancelled request has no entry left, and a client that
+    // is gone has no map left.
+    std::shared_ptr<CallbackMap> m_callbacks = std::make_shared<CallbackMap>();
 
     // Shared with the worker.
     std::mutex m_mutex;
