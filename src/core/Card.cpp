@@ -20,8 +20,9 @@ void Card::Init(std::int32_t GroupIdx, std::int32_t value, float X, float Y, boo
     GroupIndex = GroupIdx;
     Vec2 = FloatVec2(X, Y);
     m_SlotGeneration = 0; // a new place: the board looks it up again
-    State = CardState::Born;
+    RefreshState(CardState::Born);
     IsCover = TIsCover;
+    m_MaskShown = !TIsCover; // whatever the template did, the mask is set now
     ShowMask(TIsCover);
 }
 
@@ -37,16 +38,19 @@ void Card::RefreshCover(bool state) {
 }
 
 void Card::ShowCardSuccess() {
-    State = CardState::Active;
+    RefreshState(CardState::Active);
     RefreshCover(true);
 }
 
 bool Card::IsCanTouch() const {
     const CardController* board = CardController::Instance();
-    return board && board->CheckPointCard() && !IsCover && State == CardState::Active;
+    return board && board->CheckPointCard() && !IsCover && m_State == CardState::Active;
 }
 
 void Card::ShowMask(bool show) {
+    // Most re-tests change nothing; only a change looks the mask up.
+    if (show == m_MaskShown) return;
+    m_MaskShown = show;
     if (Node* mask = Mask.Get(); mask && mask->ActiveSelf() != show) mask->SetActive(show);
 }
 
@@ -102,7 +106,15 @@ void Card::OnPointerUp(PointerEventData&) {
     board->MergeCard();
 }
 
+void Card::RefreshState(CardState TState) {
+    // The board keeps what covers what; it only needs to look again when a tile starts or stops
+    // counting as a cover.
+    if ((m_State == CardState::MoveToMerge) != (TState == CardState::MoveToMerge)) ++s_coverChanges;
+    m_State = TState;
+}
+
 void Card::OnDestroy() {
+    ++s_coverChanges;
     CardBase::OnDestroy();
     Tweens::Kill(GetNode());
 }

@@ -17,7 +17,6 @@ class Card : public CardBase {
 public:
     Card();
 
-    CardState State = CardState::Born;
     bool IsCover = false;
     FloatVec2 Vec2; // position in tile units
     std::int32_t GroupIndex = 0;
@@ -31,7 +30,11 @@ public:
     // taken before the board has settled.
     void Init(std::int32_t GroupIdx, std::int32_t value, float X, float Y, bool TIsCover);
     void SetSlibingIndex(std::int32_t Index);
-    void RefreshState(CardState TState) { State = TState; }
+    CardState State() const { return m_State; }
+    void RefreshState(CardState TState);
+    // Counts the changes of any tile that start or stop it covering the tiles beneath (taken, put
+    // back, destroyed).
+    static std::uint64_t CoverChanges() { return s_coverChanges; }
     // Covered when `state` is set and a tile above stands over this one; the mask follows.
     void RefreshCover(bool state);
     bool Equals(const FloatVec2& other) const { return Vec2.Equals(other); }
@@ -52,7 +55,10 @@ private:
     void ScaleTo(float scale);
     void ShowMask(bool show);
 
+    CardState m_State = CardState::Born;
+    static inline std::uint64_t s_coverChanges = 1;
     TweenPtr m_ScaleTween;
+    bool m_MaskShown = false;
     // Where the board's cover map keeps this tile's place; valid for one map generation.
     std::uint64_t m_SlotGeneration = 0;
     std::int32_t m_SlotLayer = 0;

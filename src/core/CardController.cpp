@@ -151,6 +151,8 @@ void CardController::Rest() {
     m_OccupantStart.clear();
     m_OccupancyChanges = 0;
     m_OccupancyGroupCount = 0;
+    m_Blocking.clear();
+    m_BlockingChanges = 0;
 }
 
 void CardController::OnLoad(const GameLevel& Level) {
@@ -314,9 +316,19 @@ int CardController::SlotOf(Card& card, std::int32_t layer) {
 }
 
 void CardController::EnsureOccupancy() {
-    if (m_OccupancyChanges == CardGroup::ListChanges() && m_OccupancyGroupCount == CardGroupList.size())
-        return;
+    if (m_OccupancyChanges != CardGroup::ListChanges() || m_OccupancyGroupCount != CardGroupList.size())
+        ReadLayers();
+    if (m_BlockingChanges == Card::CoverChanges()) return;
+    m_Blocking.assign(m_OccupantStart.empty() ? 0 : m_OccupantStart.size() - 1, 0);
+    for (std::size_t slot = 0; slot < m_Blocking.size(); ++slot)
+        for (std::uint32_t k = m_OccupantStart[slot]; k < m_OccupantStart[slot + 1]; ++k) {
+            const Card& card = *m_Occupants[k];
+            if (!card.IsDestroyed() && card.State() != CardState::MoveToMerge) m_Blocking[slot] = 1;
+        }
+    m_BlockingChanges = Card::CoverChanges();
+}
 
+void CardController::ReadLayers() {
     // Which tiles stand on which places now: a counting sort of (place, tile) by place.
     std::vector<std::pair<int, std::shared_ptr<Card>>> entries;
     for (std::size_t i = 0; i < CardGroupList.size(); ++i) {
@@ -341,17 +353,12 @@ void CardController::EnsureOccupancy() {
         m_Occupants[next[static_cast<std::size_t>(e.first)]++] = std::move(e.second);
     m_OccupancyChanges = CardGroup::ListChanges();
     m_OccupancyGroupCount = CardGroupList.size();
+    m_BlockingChanges = 0; // the covers follow the new lists
 }
 
 bool CardController::Blocks(int slot) const {
-    // Places first seen after the last re-read hold no tile of any layer's list.
-    if (static_cast<std::size_t>(slot) + 1 >= m_OccupantStart.size()) return false;
-    const std::uint32_t end = m_OccupantStart[static_cast<std::size_t>(slot) + 1];
-    for (std::uint32_t k = m_OccupantStart[static_cast<std::size_t>(slot)]; k < end; ++k) {
-        const Card& card = *m_Occupants[k];
-        if (!card.IsDestroyed() && card.State != CardState::MoveToMerge) return true;
-    }
-    return false;
+    // Places first seen after the layers were last read hold no tile of any layer's list.
+    return static_cast<std::size_t>(slot) < m_Blocking.size() && m_Blocking[static_cast<std::size_t>(slot)];
 }
 
 bool CardController::CheckCovered(Card* CurCard) {
@@ -381,7 +388,7 @@ void CardController::RefreshCover(Card* selectCard) {
 
 void CardController::MergeCard() {
     Card* card = SelectCard.Get();
-    if (!card || card->State != CardState::Active) return;
+    if (!card || card->State() != CardState::Active) return;
     CardGroup* group = GetCardGroup(card->GroupIndex);
     if (!group) return;
     MergeController* tray = MergeController::Instance();
@@ -391,7 +398,7 @@ void CardController::MergeCard() {
     }
     if (!tray->InsertCard(card)) return;
     card->RefreshCover(false);
-    card->State = CardState::MoveToMerge;
+    card->RefreshState(CardState::MoveToMerge);
     group->RemoveCard(card);
     group->RefrshCardSlibingIndex();
     RefreshCover(card);

@@ -95,7 +95,9 @@ private:
 
     // The board-wide cover index: the map of places and which tiles stand on them now.
     int SlotOf(Card& card, std::int32_t layer);
+    // Brings the index up to date with the layers' lists and the tiles' states.
     void EnsureOccupancy();
+    void ReadLayers();
     bool Blocks(int slot) const;
 
     // Set on creation and cleared on destruction. A plain pointer because every tile asks for
@@ -111,6 +113,10 @@ private:
     // What the index was built from: the group list changes seen, and the groups.
     std::uint64_t m_OccupancyChanges = 0;
     std::size_t m_OccupancyGroupCount = 0;
+    // Per place: a tile there covers what lies beneath. Worked out again when a tile starts or
+    // stops covering, so a cover test reads a few bytes instead of visiting tiles.
+    std::vector<std::uint8_t> m_Blocking;
+    std::uint64_t m_BlockingChanges = 0;
 };
 
 } // namespace pv

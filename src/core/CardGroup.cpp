@@ -116,7 +116,7 @@ void CardGroup::CardMoveBack(Card* CurCard) {
         ->OnComplete([card] {
             Card* landed = card.Get();
             if (!landed) return;
-            landed->State = CardState::Active;
+            landed->RefreshState(CardState::Active);
             landed->RefreshCover(true);
             // It lies over its old neighbours again.
             if (CardController* board = CardController::Instance()) board->RefreshCover(landed);
@@ -128,7 +128,7 @@ void CardGroup::CardMoveGroup(Card* CurCard, const CardData& Data) {
     CurCard->GetNode()->SetParentKeepWorld(GetNode());
     CurCard->Init(Data.GroupIndex, CurCard->Value, Data.X, Data.Y, Data.IsCover);
     // Init makes a tile Born; during the flight it is a shuffled tile, untouchable all the same.
-    CurCard->State = CardState::Shuffle;
+    CurCard->RefreshState(CardState::Shuffle);
     Append(CurCard);
     const Vec3 target = Place(Data.X, Data.Y);
     ComponentRef<Card> card(CurCard);
@@ -136,7 +136,7 @@ void CardGroup::CardMoveGroup(Card* CurCard, const CardData& Data) {
         Card* landed = card.Get();
         if (!landed) return;
         landed->GetNode()->anchoredPosition = target.XY();
-        landed->State = CardState::Active;
+        landed->RefreshState(CardState::Active);
     });
 }
 

@@ -124,7 +124,7 @@ void MergeController::PutInSlot(std::int32_t value) {
         return;
     }
     card->Init(value);
-    card->State = CardState::MoveToMerge;
+    card->RefreshState(CardState::MoveToMerge);
     const std::size_t index = CardList.size();
     card->GetNode()->SetLocalPosition(Slot(index));
     card->SetSlibingIndex(static_cast<std::int32_t>(index));
@@ -186,6 +186,7 @@ bool MergeController::InsertCard(Card* card) {
     const ComponentRef<Card> taken(card);
     for (std::size_t i = 0; i < CardList.size(); ++i) {
         Card* tile = CardList[i].Get();
+        if (!tile) continue;
         Node* tileNode = tile->GetNode();
         if (tile == card) {
             Tweens::LocalMove(tileNode, Slot(i), kFlyTime)->OnComplete([self, taken] {
@@ -227,8 +228,9 @@ void MergeController::MergeCard() {
     if (i >= 1) {
         const auto at = static_cast<std::size_t>(i);
         for (std::size_t j = at + 1; j < CardList.size(); ++j)
-            Tweens::LocalMove(CardList[j].Get()->GetNode(), Slot(j - 1), kShiftTime);
+            if (Card* tile = CardList[j].Get()) Tweens::LocalMove(tile->GetNode(), Slot(j - 1), kShiftTime);
         Card* remove = CardList[at].Get();
+        if (!remove) return; // the list was pruned just above
         m_RaiseCard = CardList[at - 1];
         CurRemoveCard = remove;
         AudioModule::Instance().PlayAudioEffect("merge");
@@ -245,7 +247,9 @@ void MergeController::MergeCard() {
     AddBalance();
     ShowBalanceDialog();
     for (std::size_t j = 0; j < CardList.size(); ++j) {
-        Node* node = CardList[j].Get()->GetNode();
+        Card* tile = CardList[j].Get();
+        if (!tile) continue;
+        Node* node = tile->GetNode();
         Tweens::LocalMove(node, Slot(j), kShiftTime);
         node->SetSiblingIndex(static_cast<int>(j));
     }

@@ -42,17 +42,17 @@ TEST(Board, NothingIsTouchableBeforeTheLayersHaveLanded) {
     scene.RunFor(0.3); // layers made, still flying in
     ASSERT_EQ(scene.BoardTiles().size(), 6u);
     for (const Card* card : scene.BoardTiles())
-        EXPECT_EQ(card->State, CardState::Born);
+        EXPECT_EQ(card->State(), CardState::Born);
     Card* open = scene.TileAt(0, 2, 0);
     scene.Tap(open);
     EXPECT_TRUE(scene.TrayValues().empty());
 
     scene.RunFor(1.0);
     for (const Card* card : scene.BoardTiles())
-        EXPECT_EQ(card->State, CardState::Active);
+        EXPECT_EQ(card->State(), CardState::Active);
     scene.Tap(open);
     EXPECT_TRUE(scene.InTray(open));
-    EXPECT_EQ(open->State, CardState::MoveToMerge);
+    EXPECT_EQ(open->State(), CardState::MoveToMerge);
     EXPECT_EQ(scene.board->CardCount(), 5);
 }
 
@@ -141,11 +141,11 @@ TEST(Board, PressesDoNothingWithSevenTilesInTheTray) {
     scene.Recover(MakeSnapshot({{{0, 0, 0, false, 2}, {2, 0, 0, false, 1}}}, {9, 8, 7, 6, 5, 4, 3}),
                   MakeLevel({{{0, 0}, {2, 0}}}));
     Card* tile = scene.TileAt(0, 0, 0);
-    ASSERT_EQ(tile->State, CardState::Active);
+    ASSERT_EQ(tile->State(), CardState::Active);
     scene.Tap(tile);
     scene.RunFor(0.3);
     EXPECT_FALSE(scene.InTray(tile));
-    EXPECT_EQ(tile->State, CardState::Active);
+    EXPECT_EQ(tile->State(), CardState::Active);
     EXPECT_FALSE(scene.board->IsPointCardDown);
     EXPECT_FLOAT_EQ(tile->GetNode()->localScale.x, 1.0f);
     EXPECT_EQ(Played("click_tile"), 0);
@@ -160,7 +160,7 @@ TEST(Board, TheGuidedLevelDealsTwoOneOneAndIsReadyAtOnce) {
     std::vector<std::int32_t> values;
     for (const Card* card : scene.BoardTiles()) {
         values.push_back(card->Value);
-        EXPECT_EQ(card->State, CardState::Active);
+        EXPECT_EQ(card->State(), CardState::Active);
     }
     EXPECT_EQ(values, (std::vector<std::int32_t>{2, 1, 1}));
     EXPECT_EQ(scene.TrayValues(), (std::vector<std::int32_t>{7, 6, 5, 4, 3}));
