@@ -2,12 +2,13 @@
 
 #include "core/CardLabel.h"
 #include "economy/DataManager.h"
+#include "economy/PlayerDataModule.h"
 
 namespace pv {
 
 void CardBase::Init(std::int32_t value) {
     Value = value;
-    SetThemeChange(0);
+    SetThemeChange(PlayerDataModule::Instance().CurrentTheme());
     if (Text* text = m_Text.Get()) text->SetText(CardLabel(value));
 }
 
@@ -30,6 +31,12 @@ void CardBase::SetThemeChange(std::int32_t themeId) {
     if (node->ActiveSelf() != static_cast<bool>(picture)) node->SetActive(static_cast<bool>(picture));
 }
 
-void CardBase::OnDestroy() {}
+void CardBase::Awake() {
+    PlayerDataModule::Instance().SetThemeChange.Add(SetCountChange::Of(this, &CardBase::SetThemeChange));
+}
+
+void CardBase::OnDestroy() {
+    PlayerDataModule::Instance().SetThemeChange.Remove(SetCountChange::Of(this, &CardBase::SetThemeChange));
+}
 
 } // namespace pv

@@ -26,6 +26,8 @@ public:
     // the label alone tells the value.
     void SetThemeChange(std::int32_t themeId);
 
+    // A tile follows the player's theme from its creation to its end.
+    void Awake() override;
     void OnDestroy() override;
 };
 

@@ -12,6 +12,7 @@
 #include "core/GameLevel.h"
 #include "core/LevelHistoryData.h"
 #include "core/MergeController.h"
+#include "economy/PlayerDataModule.h"
 #include "engine/base/Random.h"
 #include "engine/res/Templates.h"
 #include "engine/scene/Engine.h"
@@ -55,6 +56,8 @@ public:
         CardTemplates::Register(templates);
         Random::Shared().Seed(seed);
         AudioModule::Instance().ClearRecentEffects();
+        // Made before the play: its first use reports, once, that no level database is set up.
+        PlayerDataModule::Instance();
         Node* root = Node::Create("Game");
         game = root->AddComponent<GameController>();
         Node* boardNode = Node::Create("Board", root);

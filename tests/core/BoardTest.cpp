@@ -1,6 +1,9 @@
 // The board as a player meets it: building, covers, touch and taking tiles.
 #include "core/BoardFixture.h"
 
+#include "backends/headless/MemoryPreferenceStore.h"
+#include "economy/DataManager.h"
+#include "economy/PlayerPrefsUtil.h"
 #include "engine/base/Log.h"
 
 #include <gtest/gtest.h>
@@ -202,14 +205,76 @@ TEST(Board, ASnapshotRebuildsItsTilesAndADamagedOneStartsFresh) {
         EXPECT_FALSE(scene.TileAt(0, 2, 0)->IsCover);
         EXPECT_EQ(scene.TileAt(1, 0.5f, 0.5f)->Value, 4);
         EXPECT_EQ(scene.TrayValues(), (std::vector<std::int32_t>{6, 2}));
-        EXPECT_TRUE(errors.empty());
+        EXPECT_TRUE(errors.empty()) << errors.front();
     }
     {
         BoardScene scene;
         scene.Recover(MakeSnapshot({{{2, 0, 0, false, 0}}}, {6, 2}), level);
         EXPECT_EQ(scene.BoardTiles().size(), 6u) << "the level's own positions";
         EXPECT_TRUE(scene.TrayValues().empty());
-        EXPECT_FALSE(errors.empty());
+        ASSERT_EQ(errors.size(), 2u) << "board and tray each say why";
+        EXPECT_NE(errors[0].find("snapshot of level 7 not used"), std::string::npos) << errors[0];
     }
     Log::SetSink({});
+}
+
+TEST(Board, ATileComingBackIsUntouchableInFlightAndCoversAgainWhenItLands) {
+    BoardScene scene;
+    scene.Place({{{0, 0}, {3, 0}}, {{0.5f, 0.5f}, {2, 2}}});
+    Card* low = scene.TileAt(0, 0, 0);
+    scene.Tap(scene.TileAt(1, 0.5f, 0.5f));
+    ASSERT_FALSE(low->IsCover);
+    // What undo does with a tray tile: place it again, then send it home.
+    Card* back = scene.board->CreateCard(scene.tray->GetNode());
+    back->Init(1, 9, 0.5f, 0.5f, false);
+    scene.board->CardMoveBack(back);
+    EXPECT_EQ(scene.board->CardCount(), 4);
+    EXPECT_EQ(back->State(), CardState::Born);
+    scene.RunFor(0.1);
+    scene.Tap(back);
+    EXPECT_FALSE(scene.InTray(back)) << "still flying";
+    EXPECT_FALSE(low->IsCover);
+
+    scene.RunFor(0.2);
+    EXPECT_EQ(back->State(), CardState::Active);
+    EXPECT_EQ(back->GetNode()->LocalPosition(), pv::Vec3(60, 60, 0));
+    EXPECT_TRUE(low->IsCover);
+    EXPECT_TRUE(MaskShown(low));
+    // Drawn in the layer's position order, not in the order the tiles joined the list.
+    EXPECT_EQ(back->OrderIndex, 0);
+    EXPECT_EQ(scene.TileAt(1, 2, 2)->OrderIndex, 1);
+    scene.Tap(back);
+    EXPECT_TRUE(scene.InTray(back));
+}
+
+TEST(Board, TilesShowTheCurrentThemeAndFollowItsChanges) {
+    MemoryPreferenceStore store;
+    PlayerPrefsUtil::SetStore(&store);
+    {
+        BoardScene scene;
+        auto* data = Node::Create("DataManager")->AddComponent<DataManager>();
+        for (int theme : {0, 1})
+            for (int v = 1; v <= 3; ++v) {
+                const std::string name = "CardIcon/" + std::to_string(theme) + "/" + std::to_string(v);
+                data->CardIconDict[theme].push_back(Sprite::Create(name, 1, {64, 64}, {0, 0, 64, 64}));
+            }
+        scene.Place({{{0, 0}, {2, 0}, {4, 0}, {6, 0}}}); // values 1, 2, 3, 4
+        const auto picture = [&](float x) -> std::string {
+            const Image* icon = scene.TileAt(0, x, 0)->m_Icon.Get();
+            return icon->GetNode()->ActiveSelf() && icon->GetSprite() ? icon->GetSprite()->name : "none";
+        };
+        EXPECT_EQ(picture(2), "CardIcon/0/2");
+        EXPECT_EQ(picture(6), "none") << "no picture for 4: the number alone";
+
+        PlayerDataModule::Instance().SetCurrentTheme(1);
+        EXPECT_EQ(picture(0), "CardIcon/1/1");
+        EXPECT_EQ(picture(4), "CardIcon/1/3");
+        scene.Tap(scene.TileAt(0, 4, 0));
+        scene.RunFor(0.5);
+        EXPECT_EQ(scene.tray->CardList[0].Get()->m_Icon.Get()->GetSprite()->name, "CardIcon/1/3");
+        PlayerDataModule::Instance().SetCurrentTheme(0);
+    }
+    // Destroyed tiles took themselves off the theme event.
+    EXPECT_EQ(PlayerDataModule::Instance().SetThemeChange.Count(), 0u);
+    PlayerPrefsUtil::SetStore(nullptr);
 }
