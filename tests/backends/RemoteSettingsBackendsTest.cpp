@@ -14,6 +14,10 @@
 
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <openssl/x509.h>
+#include <openssl/x509v3.h>
 
 #include <chrono>
 #include <condition_variable>
@@ -472,6 +476,99 @@ TEST_F(CurlHttpClientTest, OversizedAnswerIsCutOffAsAFailure) {
     EXPECT_FALSE(got->Succeeded());
     EXPECT_TRUE(got->text.empty());
     EXPECT_NE(got->error.find("larger than 8 bytes"), std::string::npos) << got->error;
+}
+
+// A self-signed certificate for the address 127.0.0.1, made afresh for each run.
+class SelfSignedCertificate {
+public:
+    SelfSignedCertificate() {
+        key = EVP_PKEY_Q_keygen(nullptr, nullptr, "RSA", static_cast<std::size_t>(2048));
+        cert = X509_new();
+        if (!key || !cert) return;
+        X509_set_version(cert, 2);
+        ASN1_INTEGER_set(X509_get_serialNumber(cert), 1);
+        X509_gmtime_adj(X509_getm_notBefore(cert), -60);
+        X509_gmtime_adj(X509_getm_notAfter(cert), 3600);
+        X509_set_pubkey(cert, key);
+        X509_NAME* name = X509_get_subject_name(cert);
+        X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC,
+                                   reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1, 0);
+        X509_set_issuer_name(cert, name);
+        X509V3_CTX context;
+        X509V3_set_ctx_nodb(&context);
+        X509V3_set_ctx(&context, cert, cert, nullptr, nullptr, 0);
+        for (const auto& [nid, value] : {std::pair{NID_subject_alt_name, "IP:127.0.0.1"},
+                                         std::pair{NID_basic_constraints, "critical,CA:TRUE"}}) {
+            X509_EXTENSION* extension = X509V3_EXT_conf_nid(nullptr, &context, nid, value);
+            X509_add_ext(cert, extension, -1);
+            X509_EXTENSION_free(extension);
+        }
+        signed_ = X509_sign(cert, key, EVP_sha256()) > 0;
+    }
+    SelfSignedCertificate(const SelfSignedCertificate&) = delete;
+    SelfSignedCertificate& operator=(const SelfSignedCertificate&) = delete;
+    ~SelfSignedCertificate() {
+        X509_free(cert);
+        EVP_PKEY_free(key);
+    }
+
+    bool Valid() const { return signed_; }
+    void WritePem(const std::filesystem::path& file) const {
+        BIO* bio = BIO_new(BIO_s_mem());
+        PEM_write_bio_X509(bio, cert);
+        char* data = nullptr;
+        const long size = BIO_get_mem_data(bio, &data);
+        std::ofstream(file, std::ios::binary).write(data, size);
+        BIO_free(bio);
+    }
+
+    EVP_PKEY* key = nullptr;
+    X509* cert = nullptr;
+
+private:
+    bool signed_ = false;
+};
+
+TEST_F(CurlHttpClientTest, HttpsTrustsOnlyVerifiedCertificatesForTheirOwnHost) {
+    SelfSignedCertificate identity;
+    ASSERT_TRUE(identity.Valid());
+    httplib::SSLServer server(identity.cert, identity.key);
+    ASSERT_TRUE(server.is_valid());
+    server.Get("/settings", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content("{}", "application/json");
+    });
+    const int port = server.bind_to_any_port("127.0.0.1");
+    ASSERT_GT(port, 0);
+    std::thread serving([&] { server.listen_after_bind(); });
+    test::TempFolder folder;
+    const auto caFile = folder.Path() / "ca.pem";
+    identity.WritePem(caFile);
+
+    struct Case {
+        const char* name;
+        bool trusted;
+        std::string host;
+        bool succeeds;
+    };
+    const Case cases[] = {
+        {"unknown issuer", false, "127.0.0.1", false},
+        {"trusted issuer", true, "127.0.0.1", true},
+        {"trusted issuer, other host name", true, "localhost", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto options = Options();
+        if (c.trusted) options.caBundle = caFile.string();
+        CurlHttpClient http(options);
+        std::optional<HttpResponse> got;
+        http.Get("https://" + c.host + ":" + std::to_string(port) + "/settings",
+                 [&](const HttpResponse& r) { got = r; });
+        ASSERT_TRUE(PumpUntil([&] { return got.has_value(); }));
+        EXPECT_EQ(got->Succeeded(), c.succeeds) << got->error;
+        EXPECT_EQ(got->error.empty(), c.succeeds) << got->error;
+    }
+    server.stop();
+    serving.join();
 }
 
 TEST_F(CurlHttpClientTest, CancelledOrOrphanedRequestsNeverCallBack) {
