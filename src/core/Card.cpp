@@ -3,6 +3,7 @@
 #include "audio/AudioModule.h"
 #include "core/CardController.h"
 #include "engine/tween/Tweens.h"
+#include "services/ExtensionMethod.h"
 
 namespace pv {
 namespace {
@@ -51,7 +52,7 @@ void Card::ShowMask(bool show) {
     // Most re-tests change nothing; only a change looks the mask up.
     if (show == m_MaskShown) return;
     m_MaskShown = show;
-    if (Node* mask = Mask.Get(); mask && mask->ActiveSelf() != show) mask->SetActive(show);
+    if (Node* mask = Mask.Get()) ExtensionMethod::SafeSetActive(mask, show);
 }
 
 void Card::ScaleTo(float scale) {

@@ -3,6 +3,7 @@
 #include "core/CardLabel.h"
 #include "economy/DataManager.h"
 #include "economy/PlayerDataModule.h"
+#include "services/ExtensionMethod.h"
 
 namespace pv {
 
@@ -27,8 +28,7 @@ void CardBase::SetThemeChange(std::int32_t themeId) {
             picture = theme->second[static_cast<std::size_t>(Value) - 1];
     }
     icon->SetSprite(picture);
-    Node* node = icon->GetNode();
-    if (node->ActiveSelf() != static_cast<bool>(picture)) node->SetActive(static_cast<bool>(picture));
+    ExtensionMethod::SafeSetActive(icon->GetNode(), static_cast<bool>(picture));
 }
 
 void CardBase::Awake() {
