@@ -1,0 +1,67 @@
+#include "shell/LoadPanel.h"
+
+#include "economy/CashTable.h"
+#include "economy/GameDefine.h"
+#include "economy/PlayerDataModule.h"
+#include "economy/PlayerPrefsUtil.h"
+#include "engine/base/Log.h"
+#include "engine/tween/Tweens.h"
+#include "engine/ui/Image.h"
+#include "platform/HostFacilities.h"
+#include "shell/GameManager.h"
+#include "shell/GameSceneManager.h"
+#include "text/LocalizationManager.h"
+
+namespace pv {
+namespace {
+constexpr Logger kLog{"LoadPanel"};
+} // namespace
+
+void LoadPanel::Start() {
+    PlayerDataModule::Instance();
+    if (GameManager* manager = GameManager::Instance())
+        manager->Init();
+    else
+        kLog.Error("no GameManager: the first-launch record is not written");
+    SelectLanguage();
+    LoadCashTable();
+    RunBar();
+}
+
+void LoadPanel::SelectLanguage() {
+    LocalizationManager& texts = LocalizationManager::Instance();
+    texts.LoadTable();
+    const GameManager* manager = GameManager::Instance();
+    if (!manager || !manager->Host()) {
+        kLog.Error("no host to name the system language; the stored one stays");
+        return;
+    }
+    texts.SetLanguage(manager->Host()->SystemLanguage());
+}
+
+void LoadPanel::LoadCashTable() {
+    CashTable& table = CashTable::Instance();
+    const std::string stored = PlayerPrefsUtil::GetString(GameDefine::CashData);
+    if (stored.empty()) {
+        table.UpdateCashConfig(-1);
+        return;
+    }
+    if (table.InitCash(stored)) return;
+    // A damaged stored table is read again from the resource, in the version the player had.
+    table.UpdateCashConfig(PlayerDataModule::Instance().BalanceConfig());
+}
+
+void LoadPanel::RunBar() {
+    Image* bar = SliderImage.Get();
+    if (!bar) {
+        kLog.Error("no loading bar; the game scene loads at once");
+        GameSceneManager::Instance().LoadScene(GameSceneManager::GameScene, nullptr);
+        return;
+    }
+    bar->SetFillAmount(0);
+    Tweens::FillAmount(bar, 1.0f, kFillSeconds)->OnComplete([] {
+        GameSceneManager::Instance().LoadScene(GameSceneManager::GameScene, nullptr);
+    });
+}
+
+} // namespace pv

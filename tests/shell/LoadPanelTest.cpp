@@ -1,0 +1,122 @@
+#include "ShellFixture.h"
+
+#include "engine/ui/Image.h"
+#include "shell/LoadPanel.h"
+
+namespace pv::test {
+namespace {
+
+using LoadPanelTest = ShellTest;
+
+LoadPanel* Panel(Engine& engine) {
+    Node* node = engine.Scenes().ActiveScene().Root().Find("LoadPanel");
+    return node ? node->GetComponent<LoadPanel>() : nullptr;
+}
+
+TEST_F(LoadPanelTest, TheBarFillsOverTwoSecondsThenTheGameLoads) {
+    StartGame();
+    LoadPanel* panel = Panel(*engine);
+    ASSERT_NE(panel, nullptr);
+    Image* bar = panel->SliderImage.Get();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_LT(bar->FillAmount(), 0.05f);
+
+    float last = bar->FillAmount();
+    for (int step = 0; step < 9; ++step) {
+        RunFor(0.2);
+        EXPECT_GT(bar->FillAmount(), last) << "after " << (step + 1) * 0.2 << " s";
+        last = bar->FillAmount();
+    }
+    EXPECT_LT(last, 1.0f);
+    EXPECT_EQ(gameLoads, 0);
+
+    RunFor(0.3);
+    EXPECT_EQ(gameLoads, 1);
+    EXPECT_EQ(engine->Scenes().ActiveScene().Name(), GameSceneManager::GameScene);
+    EXPECT_EQ(Scenes().GetCurrentSceneName(), GameSceneManager::GameScene);
+    EXPECT_NE(Manager(), nullptr); // kept across the switch
+}
+
+TEST_F(LoadPanelTest, TheDeviceLanguageIsSelected) {
+    struct Case {
+        const char* system;
+        int column;
+    };
+    for (const Case c : {Case{"Chinese", 1}, Case{"English", 0}, Case{"French", 0}}) {
+        host.systemLanguage = c.system;
+        Relaunch();
+        StartGame();
+        EXPECT_EQ(LocalizationManager::Instance().LanguageIndex(), c.column) << c.system;
+        EXPECT_EQ(PlayerPrefsUtil::GetInt("language", -1), c.column) << c.system;
+    }
+}
+
+TEST_F(LoadPanelTest, APlayerKeepsTheCashTableVersionOfTheirFirstLaunch) {
+    files.files["Data/base.txt"] = "0|0.5|1|1.0\n#\n0| 2.50 |1|3.75|\r\n2|5\n";
+    StartGame();
+    const auto& table = CashTable::Instance().cashData;
+    ASSERT_EQ(table.size(), 3u);
+    EXPECT_EQ(table[0].first, 0);
+    EXPECT_EQ(table[0].second.ToString(), "2.50");
+    EXPECT_EQ(table[2].first, 2);
+    EXPECT_EQ(table[2].second.ToString(), "5");
+    EXPECT_EQ(PlayerPrefsUtil::GetString(GameDefine::CashTotal), "100");
+    EXPECT_EQ(PlayerDataModule::Instance().BalanceConfig(), 1);
+
+    // A new build ships another last version; the player stays on theirs.
+    files.files["Data/base.txt"] = "0|0.5#0|2.50|1|3.75|2|5#0|9.99";
+    Relaunch();
+    StartGame();
+    ASSERT_EQ(CashTable::Instance().cashData.size(), 3u);
+    EXPECT_EQ(CashTable::Instance().cashData[1].second.ToString(), "3.75");
+    EXPECT_EQ(PlayerDataModule::Instance().BalanceConfig(), 1);
+}
+
+TEST_F(LoadPanelTest, ADamagedStoredTableIsReadAgainInThePlayersVersion) {
+    files.files["Data/base.txt"] = "0|0.5#0|2.50|1|3.75#0|9.99";
+    PlayerPrefsUtil::SetString(GameDefine::CashData, "0|2.50|1|three");
+    PlayerDataModule::Instance().SetBalanceConfig(1);
+    StartGame();
+    ASSERT_EQ(CashTable::Instance().cashData.size(), 2u);
+    EXPECT_EQ(CashTable::Instance().cashData[1].second.ToString(), "3.75");
+    EXPECT_EQ(PlayerPrefsUtil::GetString(GameDefine::CashData), "0|2.50|1|3.75");
+    EXPECT_EQ(CountLines("three"), 1);
+}
+
+TEST_F(LoadPanelTest, WithoutACashTableNothingIsStoredButTheLoadGoesOn) {
+    StartGame();
+    EXPECT_TRUE(CashTable::Instance().cashData.empty());
+    EXPECT_EQ(PlayerPrefsUtil::GetString(GameDefine::CashData), "");
+    EXPECT_FALSE(PlayerPrefsUtil::Exists(GameDefine::CashTotal));
+    EXPECT_EQ(PlayerDataModule::Instance().BalanceConfig(), -1);
+    EXPECT_EQ(CountLines("no cash table"), 1);
+    RunFor(2.2);
+    EXPECT_EQ(gameLoads, 1);
+}
+
+TEST_F(LoadPanelTest, CashTextsThatAreNotATableAreRefusedWhole) {
+    StartGame();
+    CashTable& table = CashTable::Instance();
+    ASSERT_TRUE(table.InitCash("0|1.5"));
+    struct Case {
+        const char* text;
+        bool accepted;
+        std::size_t entries;
+    };
+    const Case cases[] = {
+        {" 0 | 0.10 |\n1|0.20|", true, 2}, // blanks, line breaks and a trailing separator
+        {"", true, 0},
+        {"0|0.10|1", false, 0},      // a key without its amount
+        {"0|ten", false, 0},         // an amount that is no number
+        {"x|0.10", false, 0},        // a key that is no whole number
+        {"99999999999|1", false, 0}, // beyond a 32-bit key
+        {"0|0.1|1|1e3", false, 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(table.InitCash(c.text), c.accepted) << "'" << c.text << "'";
+        EXPECT_EQ(table.cashData.size(), c.entries) << "'" << c.text << "'";
+    }
+}
+
+} // namespace
+} // namespace pv::test

@@ -1,0 +1,179 @@
+#pragma once
+// The game's start as a fresh install sees it: in-memory stores, a headless host, a resource set
+// that holds whatever tables a test gives it, the shell's scenes and toast template, and a stand-in
+// "Game" scene that counts its loads. Relaunch() ends the run and starts another on the same data.
+
+#include "audio/AudioModule.h"
+#include "backends/headless/HeadlessHost.h"
+#include "backends/headless/MemoryObjectDatabase.h"
+#include "backends/headless/MemoryPreferenceStore.h"
+#include "economy/CashTable.h"
+#include "economy/DBManager.h"
+#include "economy/GameDefine.h"
+#include "economy/PlayerDataModule.h"
+#include "economy/PlayerPrefsUtil.h"
+#include "engine/base/Log.h"
+#include "engine/res/Resources.h"
+#include "engine/res/Templates.h"
+#include "engine/scene/Engine.h"
+#include "engine/ui/Input.h"
+#include "engine/ui/Screen.h"
+#include "platform/ResourceFiles.h"
+#include "services/EventManager.h"
+#include "shell/GameManager.h"
+#include "shell/GameSceneManager.h"
+#include "shell/ShellScenes.h"
+#include "text/LocalizationManager.h"
+#include "ui/UIManager.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace pv::test {
+
+class MemoryResourceFiles final : public ResourceFiles {
+public:
+    std::map<std::string, std::string, std::less<>> files;
+
+    std::optional<std::vector<std::uint8_t>> Read(std::string_view path) const override {
+        auto it = files.find(path);
+        if (it == files.end()) return std::nullopt;
+        return std::vector<std::uint8_t>(it->second.begin(), it->second.end());
+    }
+    bool Exists(std::string_view path) const override { return files.find(path) != files.end(); }
+    std::vector<std::string> List(std::string_view) const override { return {}; }
+};
+
+// A window whose back-key behaviour a test chooses.
+class PlainWindow : public UIBase {};
+
+inline void ForgetShellSingletons() {
+    if (GameSceneManager::CheckInstance()) GameSceneManager::Instance().Destroy();
+    if (CashTable::CheckInstance()) CashTable::Instance().Destroy();
+    if (PlayerDataModule::CheckInstance()) PlayerDataModule::Instance().Destroy();
+    if (DBManager::CheckInstance()) DBManager::Instance().Destroy();
+    if (LocalizationManager::CheckInstance()) LocalizationManager::Instance().Destroy();
+    if (EventManager::CheckInstance()) EventManager::Instance().Destroy();
+}
+
+class ShellTest : public ::testing::Test {
+protected:
+    static constexpr float kFrame = 1.0f / 60.0f;
+
+    ShellTest() {
+        ForgetShellSingletons();
+        Log::SetSink([this](LogLevel level, std::string_view line) {
+            lines.emplace_back(line);
+            if (level == LogLevel::Error) errors.emplace_back(line);
+        });
+        GameDefine::SetPersistentDataPath("/plumvale-shell-test");
+        PlayerPrefsUtil::SetStore(&store);
+        Resources::SetCurrent(&resources);
+        Templates::SetCurrent(&templates);
+        files.files["Localization/Localization.txt"] = "ID|English|Chinese\nTEXT_NO_21|No video|暂无视频\n";
+        AudioModule::Instance().ClearRecentEffects();
+        MakeEngine();
+    }
+    ~ShellTest() override {
+        // What the game said, for the test that failed.
+        if (HasFailure())
+            for (const auto& line : lines)
+                std::fprintf(stderr, "log: %s\n", line.c_str());
+        engine.reset();
+        ForgetShellSingletons();
+        Screen::SetSize({1080, 1920});
+        Templates::SetCurrent(nullptr);
+        Resources::SetCurrent(nullptr);
+        PlayerPrefsUtil::SetStore(nullptr);
+        Log::SetSink({});
+    }
+
+    // A new run over the same stores: what a player sees when they open the game again.
+    void Relaunch() {
+        engine.reset();
+        ForgetShellSingletons();
+        MakeEngine();
+    }
+
+    // The start-up scene, up to and including its first frame.
+    void StartGame() {
+        ASSERT_TRUE(engine->Scenes().LoadScene(GameSceneManager::LoadingScene));
+        Frame();
+    }
+
+    void Frame() { engine->Tick(kFrame); }
+    void RunFor(double seconds) { engine->RunFor(seconds, kFrame); }
+    void PressBack() {
+        engine->GetInput().PressBack();
+        Frame();
+    }
+
+    // Windows opened by path through the window manager; what the back key acts on.
+    void AddWindow(const std::string& path, WindowEscapeType escape) {
+        templates.Register(path, [escape](Node* parent) {
+            Node* root = Node::Create("Window", parent);
+            root->AddComponent<PlainWindow>()->EscapeType = escape;
+            return root;
+        });
+    }
+
+    // How many times the raise of `eventName` reached a listener.
+    int* Listen(const std::string& eventName) {
+        auto count = std::make_shared<int>(0);
+        heard.push_back(count);
+        EventManager::Instance().RegisterEvent(
+            eventName, EventDelegateCallback([count](const EventInfo&) { ++*count; }));
+        return count.get();
+    }
+
+    const std::string& LastSound() const {
+        static const std::string none;
+        const auto& recent = AudioModule::Instance().RecentEffects();
+        return recent.empty() ? none : recent.back();
+    }
+
+    int CountLines(std::string_view needle) const {
+        int n = 0;
+        for (const auto& l : lines)
+            n += l.find(needle) != std::string::npos;
+        return n;
+    }
+
+    GameManager* Manager() const { return GameManager::Instance(); }
+    GameSceneManager& Scenes() const { return GameSceneManager::Instance(); }
+
+    std::unique_ptr<Engine> engine;
+    HeadlessHost host;
+    MemoryPreferenceStore store;
+    MemoryObjectDatabase database;
+    MemoryResourceFiles files;
+    Resources resources{files};
+    Templates templates;
+    int gameLoads = 0;
+    // Runs when the stand-in game scene is built.
+    std::function<void(Scene&)> gameBuilder;
+    std::vector<std::string> lines;
+    std::vector<std::string> errors;
+    std::vector<std::shared_ptr<int>> heard;
+
+private:
+    void MakeEngine() {
+        engine = std::make_unique<Engine>();
+        DBManager::Instance().SetDatabase(&database);
+        RegisterShellScenes(engine->Scenes(), templates, {host, nullptr});
+        engine->Scenes().Register(GameSceneManager::GameScene, [this](Scene& scene) {
+            ++gameLoads;
+            Node::Create("GameScreen");
+            if (gameBuilder) gameBuilder(scene);
+        });
+        engine->Scenes().Register(GameSceneManager::HomeScene, [](Scene&) { Node::Create("Home"); });
+    }
+};
+
+} // namespace pv::test
