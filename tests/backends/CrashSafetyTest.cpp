@@ -11,13 +11,14 @@
 #include "backends/sqlite/SqlitePreferenceStore.h"
 #include "engine/base/Random.h"
 
+#include "support/KillRound.h"
+
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
 #include <poll.h>
 #include <signal.h>
-#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -137,22 +138,15 @@ bool Perform(const Op& op, PreferenceStore& prefs, ObjectDatabase& db) {
     return false;
 }
 
-void WriteLine(int fd, const std::string& line) {
-    // Short lines are written whole by one write() to a pipe, so a kill never leaves half a line.
-    if (write(fd, line.data(), line.size()) != static_cast<ssize_t>(line.size())) _exit(4);
-}
-
 [[noreturn]] void RunWriter(const std::filesystem::path& folder, std::uint64_t firstSeq, int fd) {
-    prctl(PR_SET_PDEATHSIG, SIGKILL);
-    alarm(60); // never outlives a parent that failed to kill it
     auto prefs = SqlitePreferenceStore::Open(folder);
     SqliteObjectDatabase db;
     if (!prefs || !db.Open(folder / "DatabasePath") || !db.DeclareTable(LevelTable())) {
-        WriteLine(fd, "E\n");
+        test::WriteLine(fd, "E\n");
         _exit(3);
     }
     for (std::uint64_t seq = firstSeq;; ++seq)
-        WriteLine(fd, fmt::format("{}{}\n", Perform(OpFor(seq), *prefs, db) ? "" : "F", seq));
+        test::WriteLine(fd, fmt::format("{}{}\n", Perform(OpFor(seq), *prefs, db) ? "" : "F", seq));
 }
 
 std::string IntegrityOf(const std::filesystem::path& file) {
@@ -195,75 +189,9 @@ State ReadBack(const std::filesystem::path& folder) {
     return state;
 }
 
-int EnvInt(const char* name, int fallback) {
-    const char* text = std::getenv(name);
-    return text && *text ? std::atoi(text) : fallback;
-}
-
-// What one round saw: the sequence numbers the writer reported, in order.
-struct Reports {
-    std::optional<std::uint64_t> last;
-    std::string problem;
-};
-
-Reports RunRound(const std::filesystem::path& folder, std::uint64_t firstSeq, int killAfterMs) {
-    int fds[2];
-    if (pipe(fds) != 0) return {std::nullopt, "pipe failed"};
-    const pid_t pid = fork();
-    if (pid < 0) return {std::nullopt, "fork failed"};
-    if (pid == 0) {
-        close(fds[0]);
-        RunWriter(folder, firstSeq, fds[1]);
-    }
-    close(fds[1]);
-
-    Reports reports;
-    std::string pending;
-    auto consume = [&](const char* data, std::size_t size) {
-        pending.append(data, size);
-        std::size_t start = 0;
-        for (std::size_t end; (end = pending.find('\n', start)) != std::string::npos; start = end + 1) {
-            const std::string line = pending.substr(start, end - start);
-            const std::uint64_t expected = reports.last ? *reports.last + 1 : firstSeq;
-            if (line != std::to_string(expected)) {
-                if (reports.problem.empty())
-                    reports.problem = fmt::format("writer reported '{}' where {} was due", line, expected);
-                continue;
-            }
-            reports.last = expected;
-        }
-        pending.erase(0, start);
-    };
-    // Keep the pipe drained until the kill, so the writer is never parked on a full pipe.
-    char buffer[65536];
-    const auto killAt = std::chrono::steady_clock::now() + std::chrono::milliseconds(killAfterMs);
-    bool open = true;
-    while (open) {
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(killAt - std::chrono::steady_clock::now());
-        if (left.count() <= 0) break;
-        pollfd p{fds[0], POLLIN, 0};
-        if (poll(&p, 1, static_cast<int>(left.count())) <= 0) continue;
-        const ssize_t n = read(fds[0], buffer, sizeof buffer);
-        if (n <= 0)
-            open = false;
-        else
-            consume(buffer, static_cast<std::size_t>(n));
-    }
-    kill(pid, SIGKILL);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;)
-        consume(buffer, static_cast<std::size_t>(n));
-    close(fds[0]);
-    if (!WIFSIGNALED(status) && reports.problem.empty())
-        reports.problem = fmt::format("writer ended by itself with status {}", WEXITSTATUS(status));
-    return reports;
-}
-
 TEST(CrashSafety, KilledWriterLosesNoReportedWriteAndLeavesSoundFiles) {
-    const int rounds = EnvInt("PV_CRASH_ROUNDS", 8);
-    const int seed = EnvInt("PV_CRASH_SEED", 1223);
+    const int rounds = test::EnvInt("PV_CRASH_ROUNDS", 8);
+    const int seed = test::EnvInt("PV_CRASH_SEED", 1223);
     SCOPED_TRACE(fmt::format("PV_CRASH_SEED={} PV_CRASH_ROUNDS={}", seed, rounds));
     Random random(static_cast<std::uint64_t>(seed));
     test::TempFolder folder;
@@ -274,7 +202,8 @@ TEST(CrashSafety, KilledWriterLosesNoReportedWriteAndLeavesSoundFiles) {
     for (int round = 0; round < rounds; ++round) {
         // Mostly mid-stream, sometimes at once (while the files are being opened or created).
         const int killAfterMs = random.Range(0, 5) == 0 ? random.Range(0, 3) : random.Range(3, 120);
-        const Reports reports = RunRound(folder.Path(), nextSeq, killAfterMs);
+        const test::KillReports reports = test::RunKillRound(
+            [&](std::uint64_t first, int fd) { RunWriter(folder.Path(), first, fd); }, nextSeq, killAfterMs);
         ASSERT_TRUE(reports.problem.empty()) << "round " << round << ": " << reports.problem;
         const std::uint64_t last = reports.last.value_or(nextSeq - 1);
         for (std::uint64_t seq = nextSeq; seq <= last; ++seq)
