@@ -1,32 +1,20 @@
-// The game program: picks the backends for this run (a desktop window, or offscreen software
-// rendering without display and sound), wires them into the engine, and shows the demo scene.
+// The game program: reads the command line and hands the run to the composition root (a desktop
+// window, or offscreen software rendering without display and sound): the game itself, the
+// toolkit demo, or a QA script played against the game.
 
-#include "app/DemoScene.h"
-#include "backends/headless/DirectoryResourceFiles.h"
-#include "backends/headless/SilentAudioDevice.h"
-#include "backends/sdl/SdlAudioDevice.h"
-#include "backends/sdl/SdlFontLocator.h"
-#include "backends/sdl/SdlFontRasterizer.h"
-#include "backends/sdl/SdlImageDecoder.h"
-#include "backends/sdl/SdlPlatform.h"
-#include "backends/sdl/SdlRenderer.h"
-#include "backends/sdl/SdlWindow.h"
+#include "app/GameHost.h"
+#include "app/ScriptDriver.h"
 #include "engine/base/DataFolder.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
-#include "engine/render/Font.h"
-#include "engine/render/GlyphAtlas.h"
-#include "engine/render/SceneRenderer.h"
-#include "engine/render/TextureAtlas.h"
-#include "engine/res/Resources.h"
-#include "engine/scene/Engine.h"
-#include "engine/ui/Screen.h"
 
 #include <SDL.h>
 #include <fmt/format.h>
 
 #include <charconv>
 #include <cstdio>
+#include <fstream>
+#include <iostream>
 #include <optional>
 #include <random>
 #include <string>
@@ -34,6 +22,9 @@
 
 #ifndef PV_RESOURCE_DIR
 #define PV_RESOURCE_DIR "assets"
+#endif
+#ifndef PV_GENERATED_RESOURCE_DIR
+#define PV_GENERATED_RESOURCE_DIR "resources"
 #endif
 
 namespace {
@@ -49,6 +40,9 @@ constexpr const char* kUsage = R"(usage: plumvale [options]
   --seed N            seed the random source; runs with the same seed show the same
   --data-dir DIR      keep the player's data in DIR (default $XDG_DATA_HOME/plumvale)
   --size WxH          window or offscreen size in points (default 540x960)
+  --demo              show the interface toolkit demo instead of the game
+  --script FILE       play the commands in FILE (one a line; "-": read them from stdin and answer
+                      each with one line on stdout), then exit; see README.md for the commands
   --help              show this and exit
 )";
 
@@ -60,6 +54,8 @@ struct Options {
     std::optional<std::string> dataDir;
     int width = 540, height = 960;
     bool help = false;
+    bool demo = false;
+    std::string script;
 };
 
 bool ParseNumber(std::string_view text, std::uint64_t& out) {
@@ -100,6 +96,11 @@ std::string Parse(int argc, char** argv, Options& o) {
             o.help = true;
         } else if (arg == "--headless" && !inlineValue) {
             o.headless = true;
+        } else if (arg == "--demo" && !inlineValue) {
+            o.demo = true;
+        } else if (arg == "--script") {
+            if (!value(v) || v.empty()) return "--script needs a file name, or - for stdin";
+            o.script = std::string(v);
         } else if (arg == "--frames") {
             std::uint64_t n = 0;
             if (!value(v) || !ParseNumber(v, n) || n == 0)
@@ -125,15 +126,28 @@ std::string Parse(int argc, char** argv, Options& o) {
     return {};
 }
 
-std::filesystem::path ResourceRoot() {
-    // Next to the program when it is installed, else the source tree's assets.
+std::vector<std::filesystem::path> ResourceRoots() {
+    // Next to the program when it is installed; else the build tree's generated pictures and
+    // sounds over the source tree's content.
     if (char* base = SDL_GetBasePath()) {
         std::filesystem::path installed = std::filesystem::path(base) / "assets";
         SDL_free(base);
         std::error_code ec;
-        if (std::filesystem::is_directory(installed, ec)) return installed;
+        if (std::filesystem::is_directory(installed, ec)) return {installed};
     }
-    return PV_RESOURCE_DIR;
+    return {PV_GENERATED_RESOURCE_DIR, PV_RESOURCE_DIR};
+}
+
+int RunScript(const Options& options, const GameHostOptions& hostOptions) {
+    ScriptDriver driver(
+        [hostOptions]() -> std::unique_ptr<DriverHost> { return GameHost::Create(hostOptions); });
+    if (options.script == "-") return driver.RunInteractive(std::cin, std::cout);
+    std::ifstream file(options.script);
+    if (!file) {
+        std::fprintf(stderr, "plumvale: cannot read the script %s\n", options.script.c_str());
+        return 2;
+    }
+    return driver.RunScript(file, std::cout, std::cerr);
 }
 
 int Run(const Options& options) {
@@ -141,94 +155,32 @@ int Run(const Options& options) {
     if (!data) return 1; // the data folder said why
     Random::Shared().Seed(options.seed ? *options.seed : std::random_device{}());
 
-    auto engine = std::make_unique<Engine>();
+    GameHostOptions hostOptions;
+    hostOptions.headless = options.headless;
+    hostOptions.width = options.width;
+    hostOptions.height = options.height;
+    hostOptions.dataFolder = data.Path;
+    hostOptions.resourceRoots = ResourceRoots();
+    hostOptions.demo = options.demo;
+    if (!options.script.empty()) return RunScript(options, hostOptions);
 
-    std::unique_ptr<SdlWindow> window;
-    std::unique_ptr<SdlRenderer> offscreen;
-    if (options.headless) {
-        offscreen = SdlRenderer::Offscreen(options.width, options.height);
-        if (!offscreen) return 1;
-        const Vec2 size{static_cast<float>(options.width), static_cast<float>(options.height)};
-        Screen::SetSize(size, size);
-    } else {
-        window = SdlWindow::Open(*engine, {"Plumvale", options.width, options.height, false});
-        if (!window) {
-            std::fprintf(stderr, "plumvale: no window could be opened; --headless runs without a display\n");
-            return 1;
-        }
-    }
-    SdlRenderer& renderer = window ? window->Renderer() : *offscreen;
-
-    std::unique_ptr<AudioDevice> audio;
-    if (options.headless)
-        audio = std::make_unique<SilentAudioDevice>();
-    else
-        audio = std::make_unique<SdlAudioDevice>();
-    SdlImageDecoder decoder;
-    SdlFontRasterizer rasterizer;
-
-    const std::filesystem::path resourceRoot = ResourceRoot();
-    DirectoryResourceFiles files(resourceRoot);
-    Resources resources(files);
-    resources.SetImageDecoder(&decoder);
-    resources.SetRenderer(&renderer);
-    resources.SetAudioDevice(audio.get());
-    resources.SetMainThreadQueue(&engine->Queue());
-    Resources::SetCurrent(&resources);
-
-    TextureAtlas atlas(&renderer);
-    GlyphAtlas glyphs(rasterizer, atlas);
-    std::vector<std::string> faces;
-    for (const auto& path :
-         SdlFontLocator(resourceRoot / "Fonts")
-             .FindFaces({{"DejaVuSans.ttf", "DejaVu Sans"}, {"wqy-microhei.ttc", "WenQuanYi Micro Hei"}}))
-        faces.push_back(path.string());
-    auto font = Font::Create(glyphs, "Main", faces);
-
-    SdlPlatform host({"com.plumvale.game", "0.1.0", data.Path}, window.get());
-    SceneRenderer scene(renderer);
-    scene.SetWhiteSprite(atlas.White());
-    scene.SetClearColor({16, 10, 24, 255});
-    engine->SetRenderer([&scene] { scene.Render(); });
-
-    RegisterDemoScene(engine->Scenes(), {atlas, font, Random::Shared(), host, *audio});
-    engine->Scenes().LoadScene(kDemoScene);
-
-    // The scene's nodes hold pictures, fonts and players of the objects above: they go first.
-    struct EngineGoesFirst {
-        std::unique_ptr<Engine>& engine;
-        ~EngineGoesFirst() {
-            engine.reset();
-            Resources::SetCurrent(nullptr);
-        }
-    } engineGoesFirst{engine};
+    auto host = GameHost::Create(hostOptions);
+    if (!host) return 1; // the host said why
 
     const std::uint64_t frames = options.frames ? *options.frames : options.headless ? 180 : 0;
-    const bool keepEveryFrame = window && !options.screenshot.empty() && frames == 0;
-    renderer.SetKeepFrames(keepEveryFrame);
-    const SdlRunStats run = host.Run(*engine, frames, [&](std::uint64_t frame) {
-        if (window && !options.screenshot.empty() && frames > 0 && frame + 1 == frames)
-            renderer.SetKeepFrames(true);
-    });
+    const GameHost::RunResult run = host->Run(frames, !options.screenshot.empty());
 
     bool ok = true;
     if (!options.screenshot.empty()) {
-        auto frame = renderer.ReadPixels();
-        if (!frame) {
-            std::fprintf(stderr, "plumvale: no frame to write to %s\n", options.screenshot.c_str());
-            ok = false;
-        } else {
-            ok = SdlImageDecoder::WritePng(*frame, options.screenshot);
-        }
+        std::string error;
+        ok = host->Screenshot(options.screenshot, error);
+        if (!ok) std::fprintf(stderr, "plumvale: %s\n", error.c_str());
     }
 
-    const PixelSize out = renderer.OutputSize();
-    const std::string summary = fmt::format(
-        "{} frames ({:.2f} s of game time) at {} x {} pixels{} in {:.2f} s; median frame {:.2f} ms, "
-        "slowest {:.2f} ms; {} draw calls in the last frame{}",
-        run.frames, run.gameSeconds, out.width, out.height, renderer.IsSoftware() ? ", software raster" : "",
-        run.wallSeconds, run.medianFrameMs, run.slowestFrameMs, scene.LastFrame().drawCalls,
-        ok && !options.screenshot.empty() ? "; screenshot " + options.screenshot : std::string());
+    const std::string summary =
+        fmt::format("{} frames ({:.2f} s of game time) at {} in {:.2f} s; median frame {:.2f} ms{}",
+                    run.frames, run.gameSeconds, host->Describe(), run.wallSeconds, run.medianFrameMs,
+                    ok && !options.screenshot.empty() ? "; screenshot " + options.screenshot : std::string());
     if (options.headless)
         std::printf("plumvale: %s\n", summary.c_str());
     else

@@ -1,0 +1,274 @@
+#include "app/GameHost.h"
+
+#include "app/DemoScene.h"
+#include "app/InterimGameScene.h"
+#include "app/LayeredResourceFiles.h"
+#include "app/TrackedPreferenceStore.h"
+#include "audio/AudioModule.h"
+#include "backends/headless/DirectoryResourceFiles.h"
+#include "backends/headless/MemoryObjectDatabase.h"
+#include "backends/headless/MemoryPreferenceStore.h"
+#include "backends/headless/SilentAudioDevice.h"
+#include "backends/offline/BundledRemoteSettings.h"
+#include "backends/sdl/SdlAudioDevice.h"
+#include "backends/sdl/SdlFontLocator.h"
+#include "backends/sdl/SdlFontRasterizer.h"
+#include "backends/sdl/SdlImageDecoder.h"
+#include "backends/sdl/SdlPlatform.h"
+#include "backends/sdl/SdlRenderer.h"
+#include "backends/sdl/SdlWindow.h"
+#include "backends/sqlite/SqliteConnection.h"
+#include "backends/sqlite/SqliteObjectDatabase.h"
+#include "backends/sqlite/SqlitePreferenceStore.h"
+#include "core/CardTemplates.h"
+#include "economy/CashTable.h"
+#include "economy/DBManager.h"
+#include "economy/GameDefine.h"
+#include "economy/PlayerDataModule.h"
+#include "economy/PlayerPrefsUtil.h"
+#include "economy/RemoteSettingProvider.h"
+#include "engine/base/Log.h"
+#include "engine/base/Random.h"
+#include "engine/render/Font.h"
+#include "engine/render/GlyphAtlas.h"
+#include "engine/render/SceneRenderer.h"
+#include "engine/render/TextureAtlas.h"
+#include "engine/res/Resources.h"
+#include "engine/res/Templates.h"
+#include "engine/scene/Engine.h"
+#include "engine/scene/Node.h"
+#include "engine/ui/Screen.h"
+#include "services/EventManager.h"
+#include "shell/GameSceneManager.h"
+#include "shell/ShellScenes.h"
+#include "text/LocalizationManager.h"
+
+#include <sqlite3.h>
+
+#include <fmt/format.h>
+
+namespace pv {
+namespace {
+
+const Logger kLog{"GameHost"};
+
+// The keys the preference file holds already, with the type of each value.
+std::map<std::string, PrefType> KnownKeys(const std::filesystem::path& file) {
+    std::map<std::string, PrefType> keys;
+    std::string error;
+    auto db = SqliteConnection::Open(file, error);
+    if (!db) return keys;
+    SqliteStatement select = db->Prepare("SELECT key, typeof(value) FROM prefs");
+    if (!select) return keys;
+    while (select.Step() == SQLITE_ROW) {
+        const std::string type = select.ColumnText(1);
+        const PrefType t = type == "integer" ? PrefType::Int
+                           : type == "real"  ? PrefType::Float
+                                             : PrefType::String;
+        keys.emplace(select.ColumnText(0), t);
+    }
+    return keys;
+}
+
+// Run-wide game objects keep what they learnt of the last run (the current scene, an open
+// database, loaded tables); a fresh start begins without them.
+void ForgetRunWideObjects() {
+    if (GameSceneManager::CheckInstance()) GameSceneManager::Instance().Destroy();
+    if (DBManager::CheckInstance()) DBManager::Instance().Destroy();
+    if (PlayerDataModule::CheckInstance()) PlayerDataModule::Instance().Destroy();
+    if (CashTable::CheckInstance()) CashTable::Instance().Destroy();
+    if (LocalizationManager::CheckInstance()) LocalizationManager::Instance().Destroy();
+    if (AudioModule::CheckInstance()) AudioModule::Instance().Destroy();
+    if (EventManager::CheckInstance()) EventManager::Instance().Destroy();
+}
+
+} // namespace
+
+// Declared in the order they are made; they go in the reverse order, the engine (and with it
+// every scene object holding pictures, fonts and sounds of the others) first.
+struct GameHost::Parts {
+    GameHostOptions options;
+    std::unique_ptr<SdlWindow> window;
+    std::unique_ptr<SdlRenderer> offscreen;
+    std::unique_ptr<AudioDevice> audio;
+    SdlImageDecoder decoder;
+    SdlFontRasterizer rasterizer;
+    std::unique_ptr<LayeredResourceFiles> files;
+    std::unique_ptr<Resources> resources;
+    std::unique_ptr<Templates> templates;
+    std::unique_ptr<TrackedPreferenceStore> prefs;
+    std::unique_ptr<ObjectDatabase> database;
+    std::unique_ptr<BundledRemoteSettings> remoteSettings;
+    std::unique_ptr<SdlPlatform> platform;
+    std::unique_ptr<Engine> engine;
+    std::unique_ptr<TextureAtlas> atlas;
+    std::unique_ptr<GlyphAtlas> glyphs;
+    std::shared_ptr<Font> font;
+    std::unique_ptr<SceneRenderer> scene;
+
+    SdlRenderer& Renderer() { return window ? window->Renderer() : *offscreen; }
+
+    ~Parts() {
+        if (engine) {
+            // Scene objects first: they hold pictures of the atlas and the font.
+            engine.reset();
+        }
+        font.reset();
+        ForgetRunWideObjects();
+        PlayerPrefsUtil::SetStore(nullptr);
+        Templates::SetCurrent(nullptr);
+        Resources::SetCurrent(nullptr);
+    }
+};
+
+std::unique_ptr<GameHost> GameHost::Create(const GameHostOptions& options) {
+    auto p = std::make_unique<Parts>();
+    p->options = options;
+    // The engine exists before the window: the window reports its sizes to the engine's screen.
+    auto engine = std::make_unique<Engine>();
+
+    if (options.headless) {
+        p->offscreen = SdlRenderer::Offscreen(options.width, options.height);
+        if (!p->offscreen) {
+            kLog.Error("no offscreen target of {} x {} could be made", options.width, options.height);
+            return nullptr;
+        }
+        const Vec2 size{static_cast<float>(options.width), static_cast<float>(options.height)};
+        Screen::SetSize(size, size);
+        p->audio = std::make_unique<SilentAudioDevice>();
+    } else {
+        p->window = SdlWindow::Open(*engine, {"Plumvale", options.width, options.height, false});
+        if (!p->window) {
+            kLog.Error("no window could be opened; --headless runs without a display");
+            return nullptr;
+        }
+        p->audio = std::make_unique<SdlAudioDevice>();
+    }
+
+    std::vector<std::unique_ptr<ResourceFiles>> layers;
+    for (const auto& root : options.resourceRoots) {
+        std::error_code ec;
+        if (std::filesystem::is_directory(root, ec))
+            layers.push_back(std::make_unique<DirectoryResourceFiles>(root));
+    }
+    p->files = std::make_unique<LayeredResourceFiles>(std::move(layers));
+    p->resources = std::make_unique<Resources>(*p->files);
+    p->resources->SetImageDecoder(&p->decoder);
+    p->resources->SetRenderer(&p->Renderer());
+    p->resources->SetAudioDevice(p->audio.get());
+    p->resources->SetMainThreadQueue(&engine->Queue());
+    Resources::SetCurrent(p->resources.get());
+    p->templates = std::make_unique<Templates>();
+    Templates::SetCurrent(p->templates.get());
+
+    // The player's data: SQLite files in the data folder, or memory for this session only.
+    GameDefine::SetPersistentDataPath(options.dataFolder);
+    if (auto store = SqlitePreferenceStore::Open(options.dataFolder)) {
+        auto known = KnownKeys(store->File());
+        p->prefs = std::make_unique<TrackedPreferenceStore>(std::move(store), std::move(known));
+    } else {
+        kLog.Error("the preference file in the data folder cannot be used; this session keeps "
+                   "preferences in memory only");
+        p->prefs = std::make_unique<TrackedPreferenceStore>(std::make_unique<MemoryPreferenceStore>(),
+                                                            std::map<std::string, PrefType>{});
+    }
+    PlayerPrefsUtil::SetStore(p->prefs.get());
+    {
+        auto sqlite = std::make_unique<SqliteObjectDatabase>();
+        if (sqlite->Open(GameDefine::DatabasePath(), DBManager::kDatabaseNumber)) {
+            sqlite->Close();
+            p->database = std::move(sqlite);
+        } else {
+            kLog.Error("the level database in the data folder cannot be used; this session keeps "
+                       "level results in memory only");
+            p->database = std::make_unique<MemoryObjectDatabase>();
+        }
+    }
+    DBManager::Instance().SetDatabase(p->database.get());
+
+    p->platform = std::make_unique<SdlPlatform>(
+        SdlPlatformOptions{"com.plumvale.game", "0.1.0", options.dataFolder}, p->window.get());
+    p->engine = std::move(engine);
+    p->atlas = std::make_unique<TextureAtlas>(&p->Renderer());
+    p->glyphs = std::make_unique<GlyphAtlas>(p->rasterizer, *p->atlas);
+    std::vector<std::string> faces;
+    std::vector<std::filesystem::path> fontFolders;
+    for (const auto& root : options.resourceRoots)
+        fontFolders.push_back(root / "Fonts");
+    for (const auto& folder : fontFolders)
+        for (const auto& path : SdlFontLocator(folder).FindFaces(
+                 {{"DejaVuSans.ttf", "DejaVu Sans"}, {"wqy-microhei.ttc", "WenQuanYi Micro Hei"}}))
+            if (std::find(faces.begin(), faces.end(), path.string()) == faces.end())
+                faces.push_back(path.string());
+    p->font = Font::Create(*p->glyphs, "Main", faces);
+
+    p->scene = std::make_unique<SceneRenderer>(p->Renderer());
+    p->scene->SetWhiteSprite(p->atlas->White());
+    p->scene->SetClearColor({16, 10, 24, 255});
+    SceneRenderer* scene = p->scene.get();
+    p->engine->SetRenderer([scene] { scene->Render(); });
+
+    SceneManager& scenes = p->engine->Scenes();
+    if (options.demo) {
+        RegisterDemoScene(scenes, {*p->atlas, p->font, Random::Shared(), *p->platform, *p->audio});
+        scenes.LoadScene(kDemoScene);
+        return std::unique_ptr<GameHost>(new GameHost(std::move(p)));
+    }
+
+    CardTemplates::Register(*p->templates, p->font);
+    RegisterShellScenes(scenes, *p->templates, {*p->platform, p->font});
+    RegisterInterimGameScene(scenes);
+    p->remoteSettings = std::make_unique<BundledRemoteSettings>(*p->resources, &p->engine->Queue());
+    scenes.LoadScene(GameSceneManager::LoadingScene);
+    // The tuned values are fetched once a run, by an object that lives as long as the run.
+    Node* settings = Node::Create("RemoteSettingProvider");
+    settings->DontDestroyOnLoad();
+    settings->AddComponent<RemoteSettingProvider>(*p->remoteSettings);
+    return std::unique_ptr<GameHost>(new GameHost(std::move(p)));
+}
+
+GameHost::GameHost(std::unique_ptr<Parts> parts) : m_parts(std::move(parts)) {}
+GameHost::~GameHost() = default;
+
+Engine& GameHost::GetEngine() {
+    return *m_parts->engine;
+}
+
+bool GameHost::Screenshot(const std::string& file, std::string& error) {
+    auto frame = m_parts->Renderer().ReadPixels();
+    if (!frame) {
+        error = "no frame has been drawn yet";
+        return false;
+    }
+    if (!SdlImageDecoder::WritePng(*frame, file)) {
+        error = fmt::format("the picture could not be written to '{}'", file);
+        return false;
+    }
+    return true;
+}
+
+nlohmann::json GameHost::Prefs() const {
+    nlohmann::json prefs = nlohmann::json::object();
+    for (const auto& [key, value] : m_parts->prefs->Snapshot())
+        std::visit([&prefs, &k = key](const auto& v) { prefs[k] = v; }, value);
+    return prefs;
+}
+
+GameHost::RunResult GameHost::Run(std::uint64_t frames, bool keepLastFrame) {
+    Parts& p = *m_parts;
+    const bool window = p.window != nullptr;
+    p.Renderer().SetKeepFrames(window && keepLastFrame && frames == 0);
+    const SdlRunStats stats = p.platform->Run(*p.engine, frames, [&](std::uint64_t frame) {
+        if (window && keepLastFrame && frames > 0 && frame + 1 == frames) p.Renderer().SetKeepFrames(true);
+    });
+    return {stats.frames, stats.gameSeconds, stats.wallSeconds, stats.medianFrameMs, true};
+}
+
+std::string GameHost::Describe() const {
+    const PixelSize out = m_parts->Renderer().OutputSize();
+    return fmt::format("{} x {} pixels{}; {} draw calls in the last frame", out.width, out.height,
+                       m_parts->Renderer().IsSoftware() ? ", software raster" : "",
+                       m_parts->scene->LastFrame().drawCalls);
+}
+
+} // namespace pv

@@ -1,0 +1,63 @@
+#pragma once
+// The composition root of the game: picks the backends of this run, owns them, and hands them to
+// the game once. Everything the game needs from the world outside lives here and nowhere else.
+//
+//     auto host = GameHost::Create({.headless = true, .dataFolder = dir, .resourceRoots = {gen, src}});
+//     host->GetEngine().RunFor(3.0);
+//
+// Destroying the host tears the whole game down (scenes first, then the backends they used) and
+// takes the injected backends out of the game again, so a second host can start on the same data.
+
+#include "app/DriverHost.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace pv {
+
+struct GameHostOptions {
+    bool headless = false; // offscreen software drawing, no sound device
+    int width = 540;       // window or offscreen size in points
+    int height = 960;
+    std::filesystem::path dataFolder; // already resolved and present
+    // Folders searched for resources, first match wins (the generated folder before the source).
+    std::vector<std::filesystem::path> resourceRoots;
+    bool demo = false; // the toolkit demo instead of the game
+};
+
+class GameHost final : public DriverHost {
+public:
+    // Null (with one log line) when the window or the offscreen target cannot be made.
+    static std::unique_ptr<GameHost> Create(const GameHostOptions& options);
+    ~GameHost() override;
+    GameHost(const GameHost&) = delete;
+    GameHost& operator=(const GameHost&) = delete;
+
+    Engine& GetEngine() override;
+    bool Screenshot(const std::string& file, std::string& error) override;
+    nlohmann::json Prefs() const override;
+
+    // Runs the frame loop of the platform (a window paced to the display, or `frames` fixed steps).
+    // Answers false when the window was closed or the run asked to quit.
+    struct RunResult {
+        std::uint64_t frames = 0;
+        double gameSeconds = 0;
+        double wallSeconds = 0;
+        double medianFrameMs = 0;
+        bool ok = true;
+    };
+    RunResult Run(std::uint64_t frames, bool keepLastFrame);
+    // A one-line account of the last frame, for the headless summary.
+    std::string Describe() const;
+
+    struct Parts;
+
+private:
+    explicit GameHost(std::unique_ptr<Parts> parts);
+    std::unique_ptr<Parts> m_parts;
+};
+
+} // namespace pv

@@ -1,0 +1,418 @@
+#include "app/ScriptDriver.h"
+
+#include "backends/headless/ScriptedPointer.h"
+#include "core/Card.h"
+#include "core/CardController.h"
+#include "core/CardGroup.h"
+#include "core/GameController.h"
+#include "core/MergeController.h"
+#include "engine/base/Log.h"
+#include "engine/scene/Engine.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "ui/UIBase.h"
+#include "ui/UIManager.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <istream>
+#include <ostream>
+#include <tuple>
+
+namespace pv {
+namespace {
+
+const Logger kLog{"ScriptDriver"};
+
+std::vector<std::string> Words(std::string_view line) {
+    std::vector<std::string> words;
+    std::size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && std::isspace(static_cast<unsigned char>(line[i])))
+            ++i;
+        const std::size_t start = i;
+        while (i < line.size() && !std::isspace(static_cast<unsigned char>(line[i])))
+            ++i;
+        if (i > start) words.emplace_back(line.substr(start, i - start));
+    }
+    return words;
+}
+
+std::optional<double> Number(const std::string& text) {
+    if (text.empty()) return std::nullopt;
+    errno = 0;
+    char* end = nullptr;
+    const double value = std::strtod(text.c_str(), &end);
+    if (errno != 0 || end != text.c_str() + text.size() || !std::isfinite(value)) return std::nullopt;
+    return value;
+}
+
+std::optional<int> WholeNumber(const std::string& text) {
+    const auto value = Number(text);
+    if (!value || *value != std::floor(*value) || *value < 0 || *value > 1000) return std::nullopt;
+    return static_cast<int>(*value);
+}
+
+const char* StateName(GameState state) {
+    switch (state) {
+    case GameState::Ready:
+        return "Ready";
+    case GameState::Start:
+        return "Start";
+    case GameState::GameOver:
+        return "GameOver";
+    }
+    return "Ready";
+}
+
+const char* TileStateName(CardState state) {
+    switch (state) {
+    case CardState::Born:
+        return "Born";
+    case CardState::Active:
+        return "Active";
+    case CardState::Shuffle:
+        return "Shuffle";
+    case CardState::MoveToMerge:
+        return "MoveToMerge";
+    }
+    return "Born";
+}
+
+// The path of a node from the top of its scene, as `tap` takes it.
+std::string PathOf(const Node* node) {
+    std::vector<const Node*> chain;
+    for (const Node* n = node; n && n->Parent(); n = n->Parent())
+        chain.push_back(n);
+    std::string path;
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        if (!path.empty()) path += '/';
+        path += (*it)->Name();
+    }
+    return path;
+}
+
+std::vector<Card*> Tiles(const std::vector<ComponentRef<Card>>& refs) {
+    std::vector<Card*> tiles;
+    for (const auto& ref : refs)
+        if (Card* card = ref.Get()) tiles.push_back(card);
+    return tiles;
+}
+
+// Everything about the board and the tray a player could see change, in one comparable value.
+using Look = std::vector<std::tuple<std::int32_t, std::int32_t, int, bool, bool, float, float, float, float>>;
+
+Look LookOfBoardAndTray() {
+    Look look;
+    auto add = [&look](const Card* card, std::int32_t where) {
+        const Node* node = card->GetNode();
+        const Vec3 p = node->WorldPosition();
+        look.emplace_back(where, card->Value, static_cast<int>(card->State()), card->IsCover,
+                          node->ActiveInHierarchy(), p.x, p.y, node->localScale.x, node->localScale.y);
+    };
+    if (const CardController* board = CardController::Instance())
+        for (const auto& group : board->CardGroupList)
+            if (const CardGroup* g = group.Get())
+                for (const Card* card : Tiles(g->GetCardList()))
+                    add(card, card->GroupIndex);
+    if (const MergeController* tray = MergeController::Instance()) {
+        for (const Card* card : Tiles(tray->CardList))
+            add(card, -1);
+        if (const Card* sliding = tray->CurRemoveCard.Get()) add(sliding, -2);
+    }
+    if (const GameController* game = GameController::Instance())
+        look.emplace_back(-3, game->Score, static_cast<int>(game->CurState()), false, false, 0.f, 0.f, 0.f,
+                          0.f);
+    return look;
+}
+
+bool Moving(const Look& look) {
+    return std::any_of(look.begin(), look.end(), [](const auto& entry) {
+        const int state = std::get<2>(entry);
+        return std::get<0>(entry) >= 0 &&
+               (state == static_cast<int>(CardState::Born) || state == static_cast<int>(CardState::Shuffle));
+    });
+}
+
+} // namespace
+
+ParsedLine ScriptDriver::Parse(std::string_view line) {
+    ParsedLine parsed;
+    const std::vector<std::string> words = Words(line);
+    if (words.empty() || words.front().front() == '#') return parsed;
+    const std::string& name = words.front();
+    const std::size_t args = words.size() - 1;
+    auto fail = [&parsed](std::string message) {
+        parsed.error = std::move(message);
+        return parsed;
+    };
+    auto expect = [&](std::size_t count, const char* usage) -> bool {
+        if (args == count) return true;
+        parsed.error = fmt::format("'{}' takes {}", name, usage);
+        return false;
+    };
+
+    ScriptCommand c;
+    using Kind = ScriptCommand::Kind;
+    if (name == "wait") {
+        if (!expect(1, "one number of seconds")) return parsed;
+        const auto seconds = Number(words[1]);
+        if (!seconds || *seconds < 0 || *seconds > kMaxWaitSeconds)
+            return fail(
+                fmt::format("'wait' needs seconds from 0 to {}, not '{}'", kMaxWaitSeconds, words[1]));
+        c.kind = Kind::Wait;
+        c.seconds = *seconds;
+    } else if (name == "settle" || name == "back" || name == "restart" || name == "quit") {
+        if (!expect(0, "no arguments")) return parsed;
+        c.kind = name == "settle"    ? Kind::Settle
+                 : name == "back"    ? Kind::Back
+                 : name == "restart" ? Kind::Restart
+                                     : Kind::Quit;
+    } else if (name == "tap-tile") {
+        if (!expect(3, "GROUP X Y")) return parsed;
+        const auto group = WholeNumber(words[1]);
+        const auto x = Number(words[2]);
+        const auto y = Number(words[3]);
+        if (!group) return fail(fmt::format("'tap-tile' needs a layer number, not '{}'", words[1]));
+        if (!x || !y || std::fabs(*x) > 1e6 || std::fabs(*y) > 1e6)
+            return fail(
+                fmt::format("'tap-tile' needs a board position X Y, not '{} {}'", words[2], words[3]));
+        c.kind = Kind::TapTile;
+        c.group = *group;
+        c.x = static_cast<float>(*x);
+        c.y = static_cast<float>(*y);
+    } else if (name == "tap" || name == "screenshot" || name == "dump") {
+        if (!expect(1, name == "tap" ? "one node path" : "one file name")) return parsed;
+        c.kind = name == "tap" ? Kind::Tap : name == "screenshot" ? Kind::Screenshot : Kind::Dump;
+        if (c.kind == Kind::Screenshot && words[1] == "-") return fail("'screenshot' needs a file name");
+        c.argument = words[1];
+    } else {
+        return fail(fmt::format("unknown command '{}'", name));
+    }
+    parsed.command = std::move(c);
+    return parsed;
+}
+
+ScriptDriver::ScriptDriver(HostFactory factory) : m_factory(std::move(factory)) {}
+ScriptDriver::~ScriptDriver() = default;
+
+bool ScriptDriver::EnsureHost(std::string& error) {
+    if (m_host) return true;
+    m_host = m_factory ? m_factory() : nullptr;
+    if (!m_host) error = "the game could not be started";
+    return m_host != nullptr;
+}
+
+ScriptDriver::Result ScriptDriver::Execute(const ScriptCommand& command) {
+    using Kind = ScriptCommand::Kind;
+    Result result;
+    if (command.kind == Kind::Quit) {
+        result.quit = true;
+        return result;
+    }
+    if (command.kind == Kind::Restart) m_host.reset(); // the whole game goes before the new one starts
+    std::string error;
+    if (!EnsureHost(error)) return {false, error, {}, false};
+    Engine& engine = m_host->GetEngine();
+
+    bool ok = true;
+    switch (command.kind) {
+    case Kind::Wait: {
+        const auto frames = static_cast<long>(std::llround(command.seconds / kFrame));
+        for (long i = 0; i < frames; ++i)
+            engine.Tick(kFrame);
+        break;
+    }
+    case Kind::Settle:
+        ok = Settle(error);
+        break;
+    case Kind::TapTile:
+        ok = TapTile(command, error);
+        break;
+    case Kind::Tap:
+        ok = TapNode(command.argument, error);
+        break;
+    case Kind::Back:
+        ScriptedPointer(engine, kFrame).Back();
+        break;
+    case Kind::Screenshot:
+        ok = m_host->Screenshot(command.argument, error);
+        break;
+    case Kind::Dump: {
+        const std::string text = Dump().dump();
+        if (command.argument == "-") {
+            result.output = text;
+            break;
+        }
+        std::ofstream out(command.argument, std::ios::binary | std::ios::trunc);
+        out << text << '\n';
+        out.close();
+        if (!out) {
+            ok = false;
+            error = fmt::format("the state could not be written to '{}'", command.argument);
+        }
+        break;
+    }
+    case Kind::Restart:
+    case Kind::Quit:
+        break;
+    }
+    result.ok = ok;
+    result.error = error;
+    return result;
+}
+
+bool ScriptDriver::Settle(std::string& error) {
+    Engine& engine = m_host->GetEngine();
+    const int quietFrames = static_cast<int>(std::lround(kQuietSeconds / kFrame));
+    const auto limit = static_cast<long>(std::lround(kSettleLimitSeconds / kFrame));
+    Look last = LookOfBoardAndTray();
+    int quiet = 0;
+    for (long frame = 0; frame < limit; ++frame) {
+        engine.Tick(kFrame);
+        Look now = LookOfBoardAndTray();
+        quiet = now == last && !Moving(now) ? quiet + 1 : 0;
+        last = std::move(now);
+        if (quiet >= quietFrames) return true;
+    }
+    error = fmt::format("the board and tray were still moving after {} s", kSettleLimitSeconds);
+    return false;
+}
+
+bool ScriptDriver::TapTile(const ScriptCommand& command, std::string& error) {
+    const CardController* board = CardController::Instance();
+    if (!board) {
+        error = "there is no board on screen";
+        return false;
+    }
+    const CardGroup* group = board->GetCardGroup(command.group);
+    const Card* card = group ? group->GetCard(FloatVec2(command.x, command.y)) : nullptr;
+    if (!card) {
+        error = fmt::format("no tile of layer {} at {} {}", command.group, command.x, command.y);
+        return false;
+    }
+    ScriptedPointer(m_host->GetEngine(), kFrame).Tap(card->GetNode()->WorldPosition().XY());
+    return true;
+}
+
+bool ScriptDriver::TapNode(const std::string& path, std::string& error) {
+    SceneManager& scenes = m_host->GetEngine().Scenes();
+    Node* node = scenes.ActiveScene().Root().Find(path);
+    if (!node) node = scenes.PersistentRoot().Find(path);
+    if (!node) {
+        error = fmt::format("no node '{}'", path);
+        return false;
+    }
+    if (!node->ActiveInHierarchy()) {
+        error = fmt::format("node '{}' is not showing", path);
+        return false;
+    }
+    ScriptedPointer(m_host->GetEngine(), kFrame).Tap(node->LocalToWorld(node->LocalRect().Center()));
+    return true;
+}
+
+nlohmann::json ScriptDriver::Dump() {
+    using nlohmann::json;
+    json state = json::object();
+    if (!m_host) return state;
+    SceneManager& scenes = m_host->GetEngine().Scenes();
+    state["scene"] = scenes.ActiveScene().Name();
+
+    const GameController* game = GameController::Instance();
+    state["state"] = StateName(game ? game->CurState() : GameState::Ready);
+    state["level"] = game ? game->LevelID : -1;
+    state["score"] = game ? game->Score : 0;
+    // Stars are the level's score thresholds reached, at most three.
+    int stars = 0;
+    if (const MergeController* tray = MergeController::Instance(); tray && game)
+        for (std::size_t i = 0; i < tray->GameLevel.starScore.size() && stars < 3; ++i)
+            if (game->Score >= tray->GameLevel.starScore[i]) ++stars;
+    state["stars"] = stars;
+
+    json board = json::array();
+    if (const CardController* controller = CardController::Instance())
+        for (const auto& ref : controller->CardGroupList) {
+            json layer = json::array();
+            if (const CardGroup* group = ref.Get())
+                for (const Card* card : Tiles(group->GetCardList()))
+                    layer.push_back({{"x", card->Vec2.X},
+                                     {"y", card->Vec2.Y},
+                                     {"value", card->Value},
+                                     {"cover", card->IsCover},
+                                     {"state", TileStateName(card->State())}});
+            board.push_back(std::move(layer));
+        }
+    state["board"] = std::move(board);
+
+    json tray = json::array();
+    if (const MergeController* merge = MergeController::Instance())
+        for (const Card* card : Tiles(merge->CardList))
+            tray.push_back(card->Value);
+    state["tray"] = std::move(tray);
+
+    // Windows: those showing under the window root, the one drawn on top (the latest) first.
+    json windows = json::array();
+    if (UIManager::CheckInstance())
+        if (const Canvas* canvas = UIManager::Instance().GetCanvas()) {
+            std::vector<UIBase*> open;
+            canvas->GetNode()->GetComponentsInChildren(open, false);
+            for (auto it = open.rbegin(); it != open.rend(); ++it)
+                if (!(*it)->IsClosing() && (*it)->GetNode()->ActiveInHierarchy())
+                    windows.push_back((*it)->PanelPath);
+        }
+    state["windows"] = std::move(windows);
+
+    json buttons = json::array();
+    for (const Node* root : {&scenes.ActiveScene().Root(), &scenes.PersistentRoot()}) {
+        std::vector<Button*> found;
+        root->GetComponentsInChildren(found, false);
+        for (const Button* button : found)
+            if (button->IsInteractable()) buttons.push_back(PathOf(button->GetNode()));
+    }
+    state["buttons"] = std::move(buttons);
+    state["prefs"] = m_host->Prefs();
+    return state;
+}
+
+int ScriptDriver::RunScript(std::istream& script, std::ostream& out, std::ostream& errors) {
+    std::string line;
+    for (int number = 1; std::getline(script, line); ++number) {
+        const ParsedLine parsed = Parse(line);
+        if (parsed.Skipped()) continue;
+        Result result = parsed.command ? Execute(*parsed.command) : Result{false, parsed.error, {}, false};
+        if (!result.ok) {
+            kLog.Error("script line {} failed: {}", number, result.error);
+            errors << fmt::format("plumvale: script line {}: {}: {}\n", number, line, result.error);
+            return 2;
+        }
+        if (!result.output.empty()) out << result.output << '\n' << std::flush;
+        if (result.quit) return 0;
+    }
+    return 0;
+}
+
+int ScriptDriver::RunInteractive(std::istream& in, std::ostream& out) {
+    std::string line;
+    while (std::getline(in, line)) {
+        const ParsedLine parsed = Parse(line);
+        if (parsed.Skipped()) continue;
+        Result result = parsed.command ? Execute(*parsed.command) : Result{false, parsed.error, {}, false};
+        if (!result.ok) {
+            kLog.Error("command '{}' failed: {}", line, result.error);
+            out << "error: " << result.error << '\n' << std::flush;
+            continue;
+        }
+        out << (result.output.empty() ? std::string("ok") : result.output) << '\n' << std::flush;
+        if (result.quit) return 0;
+    }
+    return 0;
+}
+
+} // namespace pv

@@ -1,0 +1,91 @@
+#pragma once
+// The scripted QA driver: plays the game from a list of commands, one a line, the way a tester's
+// finger and eyes would (taps go through the pointer router, so whatever lies on top takes them).
+//
+//     ScriptDriver driver([&] { return GameHost::Create(options); });
+//     return driver.RunScript(file, std::cout, std::cerr);     // 0, or 2 naming the failing line
+//
+// Commands: wait SECONDS, settle, tap-tile GROUP X Y, tap PATH, back, screenshot FILE, dump FILE
+// (or "-" for the output stream), restart, quit. Blank lines and lines starting with '#' are skipped.
+
+#include "app/DriverHost.h"
+
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <iosfwd>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pv {
+
+struct ScriptCommand {
+    enum class Kind { Wait, Settle, TapTile, Tap, Back, Screenshot, Dump, Restart, Quit };
+    Kind kind = Kind::Quit;
+    double seconds = 0;   // wait
+    int group = 0;        // tap-tile
+    float x = 0, y = 0;   // tap-tile, in tile units
+    std::string argument; // tap: the node path; screenshot, dump: the file
+};
+
+// A parsed line: nothing to do (blank or comment), a command, or the reason it is not one.
+struct ParsedLine {
+    std::optional<ScriptCommand> command;
+    std::string error; // set when the line is not a command
+    bool Skipped() const { return !command && error.empty(); }
+};
+
+class ScriptDriver {
+public:
+    using HostFactory = std::function<std::unique_ptr<DriverHost>()>;
+
+    static constexpr float kFrame = 1.0f / 60.0f;
+    // Longest a single wait or settle may run, seconds of game time.
+    static constexpr double kMaxWaitSeconds = 3600;
+    static constexpr double kSettleLimitSeconds = 60;
+    // The board and tray count as settled once nothing about them changed for this long: longer
+    // than any pause between the steps of a flight, a merge chain or a deal.
+    static constexpr double kQuietSeconds = 0.5;
+
+    static ParsedLine Parse(std::string_view line);
+
+    // The factory makes the game at the first command and again on every restart.
+    explicit ScriptDriver(HostFactory factory);
+    ~ScriptDriver();
+    ScriptDriver(const ScriptDriver&) = delete;
+    ScriptDriver& operator=(const ScriptDriver&) = delete;
+
+    struct Result {
+        bool ok = true;
+        std::string error;  // when not ok
+        std::string output; // what `dump -` produced (one line of JSON)
+        bool quit = false;
+    };
+    Result Execute(const ScriptCommand& command);
+
+    // Runs every line (`dump -` writes to `out`); answers 0, or 2 after writing a message naming
+    // the line to `errors`.
+    int RunScript(std::istream& script, std::ostream& out, std::ostream& errors);
+    // One command a line from `in`; after each exactly one line to `out`: "ok", the JSON of
+    // `dump -`, or "error: MESSAGE". Answers 0 at quit or the end of the input.
+    int RunInteractive(std::istream& in, std::ostream& out);
+
+    // The state of the game as the dump command writes it.
+    nlohmann::json Dump();
+
+    DriverHost* Host() const { return m_host.get(); }
+
+private:
+    bool EnsureHost(std::string& error);
+    bool Settle(std::string& error);
+    bool TapTile(const ScriptCommand& command, std::string& error);
+    bool TapNode(const std::string& path, std::string& error);
+
+    HostFactory m_factory;
+    std::unique_ptr<DriverHost> m_host;
+};
+
+} // namespace pv

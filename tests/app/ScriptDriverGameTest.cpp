@@ -1,0 +1,164 @@
+// The driver against the whole game, headless: scripts that tap a tile, restart on the same data
+// folder, and talk the one-line-per-command protocol.
+#include "app/GameHost.h"
+#include "app/ScriptDriver.h"
+#include "economy/PlayerPrefsUtil.h"
+#include "engine/base/Random.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using namespace pv;
+using nlohmann::json;
+
+namespace {
+
+class DataFolder {
+public:
+    DataFolder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "pv-driver-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) ADD_FAILURE() << "mkdtemp failed for " << pattern;
+        m_path = pattern;
+    }
+    DataFolder(const DataFolder&) = delete;
+    DataFolder& operator=(const DataFolder&) = delete;
+    ~DataFolder() {
+        std::error_code ec;
+        std::filesystem::remove_all(m_path, ec);
+    }
+    const std::filesystem::path& Path() const { return m_path; }
+
+private:
+    std::filesystem::path m_path;
+};
+
+class ScriptDriverGame : public ::testing::Test {
+protected:
+    ScriptDriverGame() {
+        Random::Shared().Seed(5);
+        options.headless = true;
+        options.dataFolder = data.Path();
+        options.resourceRoots = {std::filesystem::path(PV_BINARY_DIR) / "resources",
+                                 std::filesystem::path(PV_SOURCE_DIR) / "assets"};
+    }
+    ScriptDriver::HostFactory Factory() {
+        return [this]() -> std::unique_ptr<DriverHost> { return GameHost::Create(options); };
+    }
+    json Run(ScriptDriver& driver, const std::string& line) {
+        const ParsedLine parsed = ScriptDriver::Parse(line);
+        EXPECT_TRUE(parsed.command) << line << ": " << parsed.error;
+        if (!parsed.command) return {};
+        const ScriptDriver::Result result = driver.Execute(*parsed.command);
+        EXPECT_TRUE(result.ok) << line << ": " << result.error;
+        return result.output.empty() ? json() : json::parse(result.output);
+    }
+    // The loading screen, the switch to the game and the deal played out.
+    json Start(ScriptDriver& driver) {
+        Run(driver, "wait 3");
+        Run(driver, "settle");
+        return Run(driver, "dump -");
+    }
+
+    DataFolder data;
+    GameHostOptions options;
+};
+
+// The first tile of the board a finger can take: uncovered and settled.
+std::optional<json> OpenTile(const json& state) {
+    for (std::size_t g = 0; g < state["board"].size(); ++g)
+        for (const json& tile : state["board"][g])
+            if (!tile["cover"].get<bool>() && tile["state"] == "Active") {
+                json found = tile;
+                found["group"] = g;
+                return found;
+            }
+    return std::nullopt;
+}
+
+std::size_t TileCount(const json& state) {
+    std::size_t count = 0;
+    for (const json& layer : state["board"])
+        count += layer.size();
+    return count;
+}
+
+} // namespace
+
+TEST_F(ScriptDriverGame, TappingATileMovesItFromTheBoardToTheTray) {
+    ScriptDriver driver(Factory());
+    const json before = Start(driver);
+    EXPECT_EQ(before["scene"], "Game");
+    ASSERT_GT(TileCount(before), 0u);
+    EXPECT_TRUE(before["tray"].empty());
+    const auto tile = OpenTile(before);
+    ASSERT_TRUE(tile);
+
+    Run(driver,
+        "tap-tile " + tile->at("group").dump() + " " + tile->at("x").dump() + " " + tile->at("y").dump());
+    Run(driver, "settle");
+    const json after = Run(driver, "dump -");
+    EXPECT_EQ(TileCount(after), TileCount(before) - 1);
+    ASSERT_EQ(after["tray"].size(), 1u);
+    EXPECT_EQ(after["tray"][0], tile->at("value"));
+    EXPECT_GT(after["score"].get<int>(), before["score"].get<int>());
+
+    // A place without a tile is an error that names the place, and changes nothing.
+    const auto result = driver.Execute(*ScriptDriver::Parse("tap-tile 0 999 999").command);
+    EXPECT_FALSE(result.ok);
+    EXPECT_NE(result.error.find("999"), std::string::npos) << result.error;
+    EXPECT_EQ(Run(driver, "dump -")["tray"], after["tray"]);
+}
+
+TEST_F(ScriptDriverGame, RestartStartsAgainOnTheSameDataFolder) {
+    ScriptDriver driver(Factory());
+    const json first = Start(driver);
+    ASSERT_TRUE(first["prefs"].is_object());
+    // Something the player's data holds now, written the way the game writes it.
+    ASSERT_TRUE(PlayerPrefsUtil::SetInt("DriverTestMarker", 42));
+    ASSERT_TRUE(PlayerPrefsUtil::SetString("DriverTestName", "plum"));
+
+    Run(driver, "restart");
+    const json again = Start(driver);
+    EXPECT_EQ(again["scene"], "Game");
+    EXPECT_EQ(again["prefs"]["DriverTestMarker"], 42);
+    EXPECT_EQ(again["prefs"]["DriverTestName"], "plum");
+    for (const auto& [key, value] : first["prefs"].items())
+        EXPECT_TRUE(again["prefs"].contains(key)) << key;
+    EXPECT_GT(TileCount(again), 0u);
+}
+
+TEST_F(ScriptDriverGame, StdinProtocolAnswersOneLinePerCommand) {
+    ScriptDriver driver(Factory());
+    std::istringstream in("wait 0.5\n\n# a note\njump\ndump -\ntap No/Such/Node\nquit\nwait 1\n");
+    std::ostringstream out;
+    EXPECT_EQ(driver.RunInteractive(in, out), 0);
+
+    std::vector<std::string> lines;
+    std::istringstream answers(out.str());
+    for (std::string line; std::getline(answers, line);)
+        lines.push_back(line);
+    ASSERT_EQ(lines.size(), 5u) << out.str();
+    EXPECT_EQ(lines[0], "ok");
+    EXPECT_EQ(lines[1], "error: unknown command 'jump'");
+    const json state = json::parse(lines[2]);
+    for (const char* key :
+         {"scene", "state", "level", "score", "stars", "board", "tray", "windows", "buttons", "prefs"})
+        EXPECT_TRUE(state.contains(key)) << key;
+    EXPECT_EQ(lines[3], "error: no node 'No/Such/Node'");
+    EXPECT_EQ(lines[4], "ok");
+}
+
+TEST_F(ScriptDriverGame, AFailingLineStopsTheScriptAndIsNamed) {
+    ScriptDriver driver(Factory());
+    std::istringstream script("# start\nwait 0.1\n\nsettle please\nquit\n");
+    std::ostringstream out, errors;
+    EXPECT_EQ(driver.RunScript(script, out, errors), 2);
+    EXPECT_NE(errors.str().find("line 4"), std::string::npos) << errors.str();
+    EXPECT_NE(errors.str().find("settle please"), std::string::npos) << errors.str();
+    EXPECT_TRUE(out.str().empty());
+}
