@@ -1,7 +1,13 @@
 #pragma once
-// The game's one way to make a sound: by clip name. Until the audio player is wired in, an effect
-// is written to the log and kept in a short list of the latest names, so a headless run can tell
-// which sounds the play asked for.
+// The game's one way to make a sound: by clip name. It checks the player's switches, remembers the
+// selected music track and hands the rest to the AudioManager; while there is no AudioManager no
+// sound is touched, though a music selection is still kept.
+//
+//     AudioModule::Instance().PlayAudioEffect("click");
+//     AudioModule::Instance().PlayBackgroundMusic("bg_music"); // fades in, once per run
+//
+// It also keeps the names of the latest effects let through by the effect switch, so a headless
+// run can tell which sounds the play asked for.
 
 #include "services/Singleton.h"
 
@@ -14,16 +20,28 @@ namespace pv {
 
 class AudioModule : public Singleton<AudioModule> {
 public:
-    // Plays a sound effect once. An empty name plays nothing.
-    void PlayAudioEffect(std::string_view AudioName);
+    // Selects a track and starts it with a fade-in. The track already selected, or an empty name:
+    // nothing. With the music switch off the track is selected and stays silent.
+    void PlayBackgroundMusic(std::string_view AudioName);
+    // The selected track again, without a fade-in, when the music switch is on.
+    void PlayBackgroundMusic();
+    void StopBackgroundMusic();
+    void PauseBackgroundMusic();
 
-    // The latest effects asked for, oldest first (at most kRecent of them).
+    // Plays a sound effect once, when the name is not empty and the effect switch is on.
+    void PlayAudioEffect(std::string_view AudioName);
+    void StopAudioEffect();
+
+    const std::string& CurSelectBackgroundName() const { return m_CurSelectBackgroundName; }
+
+    // The latest effects let through, oldest first (at most kRecent of them).
     const std::deque<std::string>& RecentEffects() const { return m_recent; }
     void ClearRecentEffects() { m_recent.clear(); }
 
     static constexpr std::size_t kRecent = 64;
 
 private:
+    std::string m_CurSelectBackgroundName;
     std::deque<std::string> m_recent;
 };
 

@@ -1,9 +1,125 @@
 #include "economy/DataManager.h"
 
+#include "engine/base/Log.h"
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+
 namespace pv {
+namespace {
+
+constexpr Logger kLog{"DataManager"};
+
+using Json = nlohmann::json;
+
+// Loaded as soon as the catalogue starts: the music that plays from the first level on.
+constexpr std::array<const char*, 1> kPreloadAudio{"bg_music"};
+
+std::optional<float> Number(const Json& value) {
+    if (!value.is_number()) return std::nullopt;
+    const double d = value.get<double>();
+    if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max()) return std::nullopt;
+    return static_cast<float>(d);
+}
+
+// Each reader answers the reason it refused, or empty when the part is sound.
+std::string ReadCardList(const Json& list, TipLevel& out) {
+    if (!list.is_array()) return "CardList is not a list of layers";
+    for (std::size_t l = 0; l < list.size(); ++l) {
+        const Json& layer = list[l];
+        if (!layer.is_array()) return fmt::format("CardList[{}] is not a list of tiles", l);
+        auto& tiles = out.CardList.emplace_back();
+        for (std::size_t t = 0; t < layer.size(); ++t) {
+            const Json& tile = layer[t];
+            if (!tile.is_array() || tile.size() != 3)
+                return fmt::format("CardList[{}][{}] is not [x, y, value]", l, t);
+            std::array<float, 3> numbers{};
+            for (std::size_t i = 0; i < 3; ++i) {
+                const auto n = Number(tile[i]);
+                if (!n) return fmt::format("CardList[{}][{}][{}] is not a finite number", l, t, i);
+                numbers[i] = *n;
+            }
+            // A tile shows 2 to the power of its value, and values start at 1.
+            if (numbers[2] < 1.0f ||
+                numbers[2] >= static_cast<float>(std::numeric_limits<std::int32_t>::max()))
+                return fmt::format("CardList[{}][{}] has value {}, not a tile value", l, t, numbers[2]);
+            tiles.push_back(numbers);
+        }
+    }
+    return {};
+}
+
+std::string ReadPlayStepList(const Json& list, TipLevel& out) {
+    if (!list.is_array()) return "PlayStepList is not a list of positions";
+    for (std::size_t s = 0; s < list.size(); ++s) {
+        const Json& step = list[s];
+        if (!step.is_object()) return fmt::format("PlayStepList[{}] is not an object", s);
+        const auto x = step.find("X");
+        const auto y = step.find("Y");
+        const auto fx = x != step.end() ? Number(*x) : std::nullopt;
+        const auto fy = y != step.end() ? Number(*y) : std::nullopt;
+        if (!fx || !fy) return fmt::format("PlayStepList[{}] needs numbers X and Y", s);
+        out.PlayStepList.emplace_back(*fx, *fy);
+    }
+    return {};
+}
+
+} // namespace
+
+std::optional<TipLevel> TipLevel::FromJson(std::string_view text, std::string* error) {
+    const auto fail = [error](std::string reason) -> std::optional<TipLevel> {
+        if (error) *error = std::move(reason);
+        return std::nullopt;
+    };
+    const Json root = Json::parse(text.begin(), text.end(), nullptr, false);
+    if (root.is_discarded()) return fail("not JSON");
+    if (!root.is_object()) return fail("not a JSON object");
+    const auto cards = root.find("CardList");
+    const auto steps = root.find("PlayStepList");
+    if (cards == root.end()) return fail("no CardList");
+    if (steps == root.end()) return fail("no PlayStepList");
+    TipLevel level;
+    if (std::string reason = ReadCardList(*cards, level); !reason.empty()) return fail(std::move(reason));
+    if (std::string reason = ReadPlayStepList(*steps, level); !reason.empty()) return fail(std::move(reason));
+    return level;
+}
 
 DataManager* DataManager::Instance() {
     return s_instance.Get();
+}
+
+std::string DataManager::CardIconKey(std::int32_t theme, std::int32_t value) {
+    return fmt::format("Textures/CardIcon/{}/{}", theme, value);
+}
+
+std::string DataManager::PropSpriteKey(std::int32_t Icon) {
+    const char* name = "tuihui"; // undo, and whatever kind this build does not know
+    switch (Icon) {
+    case 1:
+        name = "tishi";
+        break;
+    case 2:
+        name = "zhuanhuan";
+        break;
+    case 3:
+        name = "jinbi";
+        break;
+    default:
+        break;
+    }
+    return fmt::format("Textures/Reward/{}", name);
+}
+
+std::string DataManager::BackgroundKey(std::int32_t Index) {
+    return fmt::format("Textures/Background/bg_{}.jpg", Index);
+}
+
+std::string DataManager::AudioClipKey(std::string_view AudioClipName) {
+    return fmt::format("Sounds/{}", AudioClipName);
 }
 
 void DataManager::Awake() {
@@ -12,8 +128,87 @@ void DataManager::Awake() {
     GetNode()->DontDestroyOnLoad();
 }
 
+void DataManager::Start() {
+    Resources* resources = Resources::TryCurrent();
+    if (!resources) {
+        // Loading from nowhere would only blank the pictures already handed in.
+        kLog.Error("no resources are set up: tile pictures and music are not loaded");
+        return;
+    }
+    LoadCardIcons(*resources);
+    StartCoroutine(LoadAudioClipASync());
+}
+
 void DataManager::OnDestroy() {
     if (s_instance.Get() == this) s_instance = ComponentRef<DataManager>();
+}
+
+void DataManager::LoadCardIcons(Resources& resources) {
+    CardIconDict.clear();
+    std::size_t missing = 0;
+    for (std::int32_t theme = 0; theme < kThemeCount; ++theme) {
+        auto& icons = CardIconDict[theme];
+        icons.reserve(kCardIconCount);
+        for (std::int32_t value = 1; value <= kCardIconCount; ++value) {
+            const std::string key = CardIconKey(theme, value);
+            TextureHandle texture = resources.LoadTexture(key);
+            missing += texture ? 0 : 1;
+            icons.push_back(texture ? Sprite::FromTexture(std::move(texture), key) : nullptr);
+        }
+    }
+    if (missing) kLog.Error("{} of {} tile pictures are missing", missing, kThemeCount * kCardIconCount);
+}
+
+std::shared_ptr<const Sprite> DataManager::GetPropSprite(std::int32_t Icon) const {
+    const std::string key = PropSpriteKey(Icon);
+    return Sprite::FromTexture(Resources::Current().LoadTexture(key), key);
+}
+
+std::shared_ptr<const Sprite> DataManager::GetBackgroundSprite(std::int32_t Index) {
+    if (const auto it = BackGroundDic.find(Index); it != BackGroundDic.end()) return it->second;
+    const std::string key = BackgroundKey(Index);
+    TextureHandle texture = Resources::Current().LoadTexture(key);
+    if (!texture) return nullptr;
+    auto picture = Sprite::FromTexture(std::move(texture), key);
+    BackGroundDic.emplace(Index, picture);
+    return picture;
+}
+
+SoundHandle DataManager::GetAudioClip(std::string_view AudioClipName) {
+    if (AudioClipName.empty()) return nullptr;
+    if (const auto it = AudioDic.find(AudioClipName); it != AudioDic.end()) return it->second;
+    SoundHandle sound = Resources::Current().LoadSound(AudioClipKey(AudioClipName));
+    // Kept under the clip's own name; a missing clip is not remembered, so it is looked for again.
+    if (sound) AudioDic.try_emplace(sound->name, sound);
+    return sound;
+}
+
+Routine DataManager::LoadAudioClipASync() {
+    Resources* resources = Resources::TryCurrent();
+    if (!resources) co_return;
+    auto pending = std::make_shared<std::size_t>(kPreloadAudio.size());
+    const ComponentRef<DataManager> self(this);
+    for (const char* name : kPreloadAudio)
+        resources->LoadSoundAsync(AudioClipKey(name), [self, pending](SoundHandle sound) {
+            --*pending;
+            DataManager* catalogue = self.Get();
+            // A clip asked for in the meantime is already kept; that one stays.
+            if (catalogue && sound) catalogue->AudioDic.try_emplace(sound->name, std::move(sound));
+        });
+    // The frame holds the counter; the predicate only looks at it. (g++ 12 destroys a capture with a
+    // destructor twice when it sits in an awaited temporary.)
+    const std::size_t* left = pending.get();
+    co_await WaitUntil([left] { return *left == 0; });
+}
+
+std::optional<TipLevel> DataManager::GetTipLevelData() const {
+    // A missing script is reported by the loader itself.
+    const auto text = Resources::Current().LoadText(kTipLevelKey);
+    if (!text) return std::nullopt;
+    std::string reason;
+    auto level = TipLevel::FromJson(*text, &reason);
+    if (!level) kLog.Error("how-to-play script '{}' is damaged: {}", kTipLevelKey, reason);
+    return level;
 }
 
 } // namespace pv

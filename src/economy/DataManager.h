@@ -1,29 +1,87 @@
 #pragma once
-// The asset catalogue of the run. For now it holds the tile pictures per theme; until they are
-// loaded the lists are empty and tiles show their number alone.
+// The asset catalogue of the run: turns names and numbers into the pictures, sounds and scripts
+// shipped with the game. Made with the start-up scene and kept across scene changes.
+//
+// On its first frame it loads the tile pictures of every theme and starts loading the music in the
+// background, so the first frames do not wait for it. Background pictures are decoded the first
+// time they are asked for and kept; sound clips are kept once found, and a clip that is missing is
+// looked for again at every request.
+//
+//     auto& icons = DataManager::Instance()->CardIconDict[theme];    // entry v - 1 shows value v
+//     auto clip = DataManager::Instance()->GetAudioClip("click");    // null when there is none
 
+#include "core/FloatVec2.h"
 #include "engine/render/Sprite.h"
+#include "engine/res/Resources.h"
 #include "engine/scene/Component.h"
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace pv {
+
+// The script of the how-to-play demo: a small board and the taps that clear it.
+struct TipLevel {
+    // Layers bottom first; a tile is [x, y, value] in tile units, the value as the script writes it
+    // (the demo truncates it to a whole number).
+    std::vector<std::vector<std::array<float, 3>>> CardList;
+    // The scripted taps, in order.
+    std::vector<FloatVec2> PlayStepList;
+
+    // {"CardList": [[[x, y, value], ...], ...], "PlayStepList": [{"X": x, "Y": y}, ...]}. Both lists
+    // must be there; other keys are skipped. Anything else gives none and the reason in `error`.
+    static std::optional<TipLevel> FromJson(std::string_view text, std::string* error = nullptr);
+};
 
 class DataManager : public Component {
 public:
     // The live instance, or null before one is made (and after it is gone).
     static DataManager* Instance();
 
-    // Theme id -> the pictures of values 1, 2, 3, ... (entry v - 1 shows value v).
+    static constexpr std::int32_t kThemeCount = 6;
+    static constexpr std::int32_t kCardIconCount = 17;
+
+    // Theme id -> the pictures of values 1 to 17 (entry v - 1 shows value v). A picture that is not
+    // among the resources is null, and the tile shows its number alone.
     std::map<std::int32_t, std::vector<std::shared_ptr<const Sprite>>> CardIconDict;
+    // Clip name -> the sound loaded under it.
+    std::map<std::string, SoundHandle, std::less<>> AudioDic;
+    // Background index -> its decoded picture.
+    std::map<std::int32_t, std::shared_ptr<const Sprite>> BackGroundDic;
 
     void Awake() override;
+    void Start() override;
     void OnDestroy() override;
 
+    // The picture of a reward kind (0 undo, 1 hint, 2 shuffle, 3 coin); any other number gets the
+    // undo picture. A missing picture is drawn as the placeholder.
+    std::shared_ptr<const Sprite> GetPropSprite(std::int32_t Icon) const;
+    // Background `Index`, decoded the first time and then kept. Null when there is no such picture
+    // (nothing is kept then, and the caller keeps what it shows).
+    std::shared_ptr<const Sprite> GetBackgroundSprite(std::int32_t Index);
+    // The sound of that clip name, or null when there is none.
+    SoundHandle GetAudioClip(std::string_view AudioClipName);
+    // Loads the clips the first minutes need without blocking; ends when they have arrived.
+    Routine LoadAudioClipASync();
+    // The how-to-play script, read afresh at every call; none when it is missing or damaged.
+    std::optional<TipLevel> GetTipLevelData() const;
+
+    // The resource keys the catalogue reads.
+    static std::string CardIconKey(std::int32_t theme, std::int32_t value);
+    static std::string PropSpriteKey(std::int32_t Icon);
+    static std::string BackgroundKey(std::int32_t Index);
+    static std::string AudioClipKey(std::string_view AudioClipName);
+    static constexpr const char* kTipLevelKey = "TipLevel/TipLevel";
+
 private:
+    void LoadCardIcons(Resources& resources);
+
     static inline ComponentRef<DataManager> s_instance;
 };
 
