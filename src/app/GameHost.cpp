@@ -37,6 +37,7 @@
 #include "engine/res/Templates.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/Node.h"
+#include "engine/time/MainThreadQueue.h"
 #include "engine/ui/Screen.h"
 #include "services/EventManager.h"
 #include "shell/GameSceneManager.h"
@@ -82,6 +83,16 @@ void ForgetRunWideObjects() {
     if (EventManager::CheckInstance()) EventManager::Instance().Destroy();
 }
 
+// Hands what arrived from worker threads to the engine at the start of every frame.
+struct DeliveryPump {
+    MainThreadQueue* from;
+    MainThreadQueue* to;
+    void operator()() const {
+        from->Drain();
+        to->Post(*this);
+    }
+};
+
 } // namespace
 
 // Declared in the order they are made; they go in the reverse order, the engine (and with it
@@ -94,6 +105,10 @@ struct GameHost::Parts {
     SdlImageDecoder decoder;
     SdlFontRasterizer rasterizer;
     std::unique_ptr<LayeredResourceFiles> files;
+    // Sounds loaded in the background are handed over here, not straight to the engine's queue:
+    // the loader's worker may finish a load while the engine is being torn down, and this queue
+    // outlives the loader.
+    MainThreadQueue deliveries;
     std::unique_ptr<Resources> resources;
     std::unique_ptr<Templates> templates;
     std::unique_ptr<TrackedPreferenceStore> prefs;
@@ -156,7 +171,7 @@ std::unique_ptr<GameHost> GameHost::Create(const GameHostOptions& options) {
     p->resources->SetImageDecoder(&p->decoder);
     p->resources->SetRenderer(&p->Renderer());
     p->resources->SetAudioDevice(p->audio.get());
-    p->resources->SetMainThreadQueue(&engine->Queue());
+    p->resources->SetMainThreadQueue(&p->deliveries);
     Resources::SetCurrent(p->resources.get());
     p->templates = std::make_unique<Templates>();
     Templates::SetCurrent(p->templates.get());
@@ -189,6 +204,7 @@ std::unique_ptr<GameHost> GameHost::Create(const GameHostOptions& options) {
     p->platform = std::make_unique<SdlPlatform>(
         SdlPlatformOptions{"com.plumvale.game", "0.1.0", options.dataFolder}, p->window.get());
     p->engine = std::move(engine);
+    p->engine->Queue().Post(DeliveryPump{&p->deliveries, &p->engine->Queue()});
     p->atlas = std::make_unique<TextureAtlas>(&p->Renderer());
     p->glyphs = std::make_unique<GlyphAtlas>(p->rasterizer, *p->atlas);
     std::vector<std::string> faces;

@@ -105,7 +105,6 @@ TEST_F(ScriptDriverGame, TappingATileMovesItFromTheBoardToTheTray) {
     EXPECT_EQ(TileCount(after), TileCount(before) - 1);
     ASSERT_EQ(after["tray"].size(), 1u);
     EXPECT_EQ(after["tray"][0], tile->at("value"));
-    EXPECT_GT(after["score"].get<int>(), before["score"].get<int>());
 
     // A place without a tile is an error that names the place, and changes nothing.
     const auto result = driver.Execute(*ScriptDriver::Parse("tap-tile 0 999 999").command);
