@@ -2,6 +2,7 @@
 
 #include "core/GameController.h"
 #include "core/MergeController.h"
+#include "core/PropRules.h"
 #include "engine/base/Log.h"
 #include "engine/res/Templates.h"
 #include "engine/tween/Tweens.h"
@@ -136,6 +137,9 @@ void CardController::OnDestroy() {
 
 void CardController::Rest() {
     if (CreateAni.IsRunning()) StopCoroutine(CreateAni);
+    // A refresh due after a shuffle belongs to the layers being cleared away.
+    if (m_PendingSiblingRefresh.IsRunning()) StopCoroutine(m_PendingSiblingRefresh);
+    m_PendingSiblingRefresh = RoutineHandle();
     CreateAni = RoutineHandle();
     CardGroupList.clear();
     IsPointCardDown = false;
@@ -422,6 +426,80 @@ int CardController::CardCount() const {
 void CardController::RefrshCardSlibingIndex() {
     for (const auto& ref : CardGroupList)
         if (CardGroup* group = ref.Get()) group->RefrshCardSlibingIndex();
+}
+
+} // namespace pv
+
+namespace pv {
+
+void CardController::OnSaveLevelHistory(LevelHistoryData& Data) const {
+    Data.CardGroupList.clear();
+    Data.CardGroupList.reserve(CardGroupList.size());
+    for (const auto& ref : CardGroupList) {
+        const CardGroup* group = ref.Get();
+        Data.CardGroupList.push_back(group ? group->GetCardDataList() : std::vector<CardData>{});
+    }
+}
+
+bool CardController::UseShuffleProp() {
+    std::vector<Card*> tiles;
+    int top = 0;
+    for (std::size_t i = 0; i < CardGroupList.size(); ++i) {
+        const CardGroup* group = CardGroupList[i].Get();
+        if (!group || group->CardCount() == 0) continue;
+        for (const auto& ref : group->GetCardList())
+            if (Card* card = ref.Get()) tiles.push_back(card);
+        top = static_cast<int>(i);
+    }
+    std::vector<CardData> topRecords;
+    std::vector<CardData> rest;
+    for (std::size_t i = 0; i < CardGroupList.size(); ++i) {
+        const CardGroup* group = CardGroupList[i].Get();
+        if (!group || group->CardCount() == 0) continue;
+        std::vector<CardData> records = group->GetCardDataList();
+        auto& into = static_cast<int>(i) == top ? topRecords : rest;
+        into.insert(into.end(), records.begin(), records.end());
+    }
+    if (tiles.empty()) return false;
+
+    const std::vector<CardData> places = PropRules::ShuffleRecords(std::move(topRecords), std::move(rest));
+    for (const auto& ref : CardGroupList)
+        if (CardGroup* group = ref.Get()) group->ClearCardList();
+    for (std::size_t k = 0; k < places.size() && k < tiles.size(); ++k) {
+        // A tile still flying home from an undo goes to its new place instead.
+        Tweens::Kill(tiles[k]->GetNode());
+        if (CardGroup* group = GetCardGroup(places[k].GroupIndex)) group->CardMoveGroup(tiles[k], places[k]);
+    }
+
+    // The tiles joined their layers in dealing order; once they have landed, they are drawn in
+    // the layers' own order again.
+    if (m_PendingSiblingRefresh.IsRunning()) StopCoroutine(m_PendingSiblingRefresh);
+    m_PendingSiblingRefresh = StartCoroutine(RefreshSiblingsLater(ShuffleRefreshDelay));
+    return true;
+}
+
+Routine CardController::RefreshSiblingsLater(float seconds) {
+    co_await WaitForSeconds(seconds);
+    RefrshCardSlibingIndex();
+    // Every place keeps its cover through a shuffle, except where a tile was still on its way home
+    // and covered nothing yet; one look at every tile settles those too.
+    for (const auto& ref : CardGroupList)
+        if (const CardGroup* group = ref.Get())
+            for (const auto& card : group->GetCardList())
+                if (Card* c = card.Get()) c->RefreshCover(true);
+}
+
+bool CardController::UseTipProp(std::int32_t CardValue) {
+    for (const auto& ref : CardGroupList) {
+        const CardGroup* group = ref.Get();
+        if (!group || group->CardCount() == 0) continue;
+        Card* card = group->GetCard(CardValue);
+        if (!card) continue;
+        SelectCard = card;
+        MergeCard();
+        return true;
+    }
+    return false;
 }
 
 } // namespace pv

@@ -82,6 +82,17 @@ public:
     int CardCount() const;
     void RefrshCardSlibingIndex();
 
+    // Props and the snapshot.
+    // Fills Data.CardGroupList with the records of every layer, in layer order.
+    void OnSaveLevelHistory(LevelHistoryData& Data) const;
+    // Deals the board's tiles anew over the places they hold; false on an empty board.
+    bool UseShuffleProp();
+    // Takes the first tile of `CardValue` of the lowest layer that has one, covered or not, as a
+    // tap would; true when a tile was found (also when the tray then refuses it).
+    bool UseTipProp(std::int32_t CardValue);
+    // Seconds after a shuffle until the layers' draw order is put right: the tiles' flight.
+    static constexpr float ShuffleRefreshDelay = 0.2f;
+
     void Awake() override;
     void OnDestroy() override;
 
@@ -99,6 +110,7 @@ private:
     void EnsureOccupancy();
     void ReadLayers();
     bool Blocks(int slot) const;
+    Routine RefreshSiblingsLater(float seconds);
 
     // Set on creation and cleared on destruction. A plain pointer because every tile asks for
     // the board on every cover test.
@@ -117,6 +129,8 @@ private:
     // stops covering, so a cover test reads a few bytes instead of visiting tiles.
     std::vector<std::uint8_t> m_Blocking;
     std::uint64_t m_BlockingChanges = 0;
+    // The draw-order refresh a shuffle has scheduled.
+    RoutineHandle m_PendingSiblingRefresh;
 };
 
 } // namespace pv

@@ -1,14 +1,113 @@
 #include "core/GameController.h"
 
+#include "audio/AudioModule.h"
 #include "core/CardController.h"
+#include "core/DifficultyRules.h"
+#include "core/GameScreen.h"
 #include "core/MergeController.h"
+#include "economy/CompletePanel.h"
+#include "economy/GameDefine.h"
+#include "economy/PlayerDataModule.h"
+#include "economy/PlayerPrefsUtil.h"
+#include "economy/RemoteSettingProvider.h"
+#include "economy/RewardData.h"
 #include "engine/base/Log.h"
+#include "engine/res/Resources.h"
+#include "engine/tween/Tweens.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "services/AdsWrapper.h"
+#include "services/AnalyticsManager.h"
+#include "services/EventManager.h"
+#include "services/EventName.h"
+#include "services/ExtensionMethod.h"
+#include "services/GDPRConsent.h"
+#include "services/TimeManager.h"
+#include "shell/GameManager.h"
+#include "text/LocalizationText.h"
+#include "ui/UIManager.h"
+#include "ui/UIPath.h"
 
+#include <algorithm>
 #include <limits>
+#include <string>
 
 namespace pv {
 namespace {
+
 constexpr Logger kLog{"GameController"};
+
+constexpr float kFirstLoadDelay = 0.3f;
+constexpr float kTipsDelay = 1.0f;
+constexpr float kCompleteDelay = 0.2f;
+constexpr float kHandMoveTime = 0.5f;
+constexpr float kHandPulseWait = 0.5f;
+constexpr float kHandPulseTime = 0.5f;
+constexpr float kHandPulseScale = 1.2f;
+constexpr float kGuideFadeTime = 0.3f;
+constexpr float kGuideTextGap = 0.2f;
+constexpr float kGuideTextHold = 0.5f;
+// The hint's hand stops at the third move: by then the player knows what to do.
+constexpr std::int32_t kGuideHandMoves = 2;
+constexpr const char* kRedeemAmount = "<color=#FEC536>$100</color>";
+
+bool GuideRunning() {
+    const GameManager* manager = GameManager::Instance();
+    return manager && manager->IsGuide;
+}
+
+void SetActive(Node* node, bool active) {
+    if (node) ExtensionMethod::SafeSetActive(node, active);
+}
+
+template <class T> void SetActive(const ComponentRef<T>& ref, bool active) {
+    if (T* c = ref.Get()) SetActive(c->GetNode(), active);
+}
+
+void SetActive(const NodeRef& ref, bool active) {
+    SetActive(ref.Get(), active);
+}
+
+// The first node of that name in the subtree, the root included, depth first.
+Node* FindNamed(Node* root, std::string_view name) {
+    if (!root) return nullptr;
+    if (root->Name() == name) return root;
+    for (const auto& child : root->Children())
+        if (Node* found = FindNamed(child.get(), name)) return found;
+    return nullptr;
+}
+
+template <class T> ComponentRef<T> FindPart(Node* root, std::string_view name) {
+    Node* node = FindNamed(root, name);
+    return ComponentRef<T>(node ? node->GetComponent<T>() : nullptr);
+}
+
+std::vector<ComponentRef<Image>> FindImages(Node* root, std::string_view name) {
+    std::vector<ComponentRef<Image>> images;
+    if (Node* list = FindNamed(root, name))
+        for (const auto& child : list->Children())
+            if (Image* image = child->GetComponent<Image>()) images.emplace_back(image);
+    return images;
+}
+
+void Send(AnalyticsEvents event) {
+    AnalyticsManager::Instance().SendEvent(event);
+}
+
+void Send(AnalyticsEvents event, std::string param) {
+    AnalyticsManager::Instance().SendEvent(event, std::move(param));
+}
+
+void OpenWindow(const char* path, const UIParams& parm = {}) {
+    UIManager::Instance().ShowUI(path, parm);
+}
+
+void Click() {
+    AudioModule::Instance().PlayAudioEffect("click");
+}
+
 } // namespace
 
 GameController* GameController::Instance() {
@@ -17,10 +116,332 @@ GameController* GameController::Instance() {
 
 void GameController::Awake() {
     s_instance = this;
+    FindParts();
+}
+
+void GameController::FindParts() {
+    using P = GameScreen::Part;
+    Node* root = GetNode();
+    GuideText1 = FindPart<CanvasGroup>(root, P::GuideText1);
+    GuideText2 = FindPart<CanvasGroup>(root, P::GuideText2);
+    GuideHand = FindNamed(root, P::GuideHand);
+    GuideBg = FindNamed(root, P::GuideBg);
+    MenuBtn = FindPart<Button>(root, P::MenuBtn);
+    ShopBtn = FindPart<Button>(root, P::ShopBtn);
+    BackPropBtn = FindPart<Button>(root, P::BackPropBtn);
+    ShufflePropBtn = FindPart<Button>(root, P::ShufflePropBtn);
+    TipPropBtn = FindPart<Button>(root, P::TipPropBtn);
+    TipsBtn = FindPart<Button>(root, P::TipsBtn);
+    TurnTableBtn = FindPart<Button>(root, P::TurnTableBtn);
+    KeepPlayBtn = FindPart<Button>(root, P::KeepPlayBtn);
+    BalanceBtn = FindPart<Button>(root, P::BalanceBtn);
+    BalanceNewBtn = FindPart<Button>(root, P::BalanceNewBtn);
+    CompletePanel = FindPart<pv::CompletePanel>(root, P::CompletePanel);
+    BottomTools = FindNamed(root, P::BottomTools);
+    HeadTools = FindNamed(root, P::HeadTools);
+    BackgroundImage = FindPart<Image>(root, P::BackgroundImage);
+    TitleText = FindPart<LocalizationText>(root, P::TitleText);
+    ScoreText = FindPart<Text>(root, P::ScoreText);
+    BackPropCountText = FindPart<Text>(root, P::BackPropCountText);
+    BackPropMark = FindNamed(root, P::BackPropMark);
+    TipPropCountText = FindPart<Text>(root, P::TipPropCountText);
+    TipPropMark = FindNamed(root, P::TipPropMark);
+    ShufflePropCountText = FindPart<Text>(root, P::ShufflePropCountText);
+    ShufflePropMark = FindNamed(root, P::ShufflePropMark);
+    SliderImage = FindPart<Image>(root, P::SliderImage);
+    StarList = FindImages(root, P::StarList);
+    EmptyStarList = FindImages(root, P::EmptyStarList);
+    BalancePanel = FindNamed(root, P::BalancePanel);
+    BalanceRedeemText = FindPart<LocalizationText>(root, P::BalanceRedeemText);
+    BalanceObj = FindNamed(root, P::BalanceObj);
+    BalanceText = FindPart<Text>(root, P::BalanceText);
+    BalanceAddObj = FindNamed(root, P::BalanceAddObj);
+    TurnTableImage = FindPart<Image>(root, P::TurnTableImage);
+    TurnTableText = FindPart<Text>(root, P::TurnTableText);
 }
 
 void GameController::OnDestroy() {
+    StopSliderAni();
+    // Nothing to take out of services that are already gone (or were never made).
+    if (PlayerDataModule::CheckInstance()) {
+        PlayerDataModule& player = PlayerDataModule::Instance();
+        player.SetBackPropCountChange.Remove(SetCountChange::Of(this, &GameController::RefreshBackPropCount));
+        player.SetTipPropCountChange.Remove(SetCountChange::Of(this, &GameController::RefreshTipPropCount));
+        player.SetShufflePropCountChange.Remove(
+            SetCountChange::Of(this, &GameController::RefreshShufflePropCount));
+        player.SetBackgroundThemeChange.Remove(
+            SetCountChange::Of(this, &GameController::RefreshBackgroundThemeChange));
+    }
+    if (EventManager::CheckInstance()) {
+        EventManager& bus = EventManager::Instance();
+        bus.RemoveEvent(EventName::UI_BALANCE_REFRESH,
+                        EventDelegateCallback::Of(this, &GameController::OnBalanceUIRefresh));
+        bus.RemoveEvent(EventName::GAME_TRUNTABLE_SPIN,
+                        EventDelegateCallback::Of(this, &GameController::RecvTurnTable));
+    }
     if (s_instance.Get() == this) s_instance = ComponentRef<GameController>();
+}
+
+// --- the screen start -----------------------------------------------------------------------------
+
+void GameController::Start() {
+    InitGDPR();
+
+    EventManager& bus = EventManager::Instance();
+    bus.RegisterEvent(EventName::UI_BALANCE_REFRESH,
+                      EventDelegateCallback::Of(this, &GameController::OnBalanceUIRefresh));
+    bus.RegisterEvent(EventName::GAME_TRUNTABLE_SPIN,
+                      EventDelegateCallback::Of(this, &GameController::RecvTurnTable));
+
+    PlayerDataModule& player = PlayerDataModule::Instance();
+    player.SetBackPropCountChange.Add(SetCountChange::Of(this, &GameController::RefreshBackPropCount));
+    player.SetTipPropCountChange.Add(SetCountChange::Of(this, &GameController::RefreshTipPropCount));
+    player.SetShufflePropCountChange.Add(SetCountChange::Of(this, &GameController::RefreshShufflePropCount));
+    player.SetBackgroundThemeChange.Add(
+        SetCountChange::Of(this, &GameController::RefreshBackgroundThemeChange));
+
+    ConnectButtons();
+
+    m_CurState = GameState::Ready;
+    HistoryQueue.clear();
+    if (pv::CompletePanel* panel = CompletePanel.Get()) panel->OnStart();
+    SetActive(GuideBg, false);
+    SetActive(GuideHand, false);
+
+    if (Node* hand = GuideHand.Get()) HandPostion = hand->WorldPosition();
+
+    if (MergeController* tray = MergeController::Instance()) tray->OnStart();
+    if (CardController* board = CardController::Instance()) board->OnStart();
+
+    const bool guide = GuideRunning();
+    LevelID = guide ? -1 : player.CurrentLevel();
+    if (LocalizationText* title = TitleText.Get()) title->SetKey({LevelID + 1});
+
+    if (Text* balance = BalanceText.Get()) balance->SetText(player.Balance().ToString());
+    if (LocalizationText* redeem = BalanceRedeemText.Get()) redeem->SetKey({kRedeemAmount});
+
+    if (Image* fill = SliderImage.Get()) fill->SetFillAmount(0);
+    for (const auto& star : StarList)
+        SetActive(star, false);
+    for (const auto& star : EmptyStarList)
+        SetActive(star, false);
+
+    RefreshBackPropCount(player.BackPropCount());
+    RefreshTipPropCount(player.TipPropCount());
+    RefreshShufflePropCount(player.ShufflePropCount());
+    RefreshBackgroundThemeChange(player.BackgroundTheme());
+
+    SetActive(BalanceObj, (player.ShowBalance() || player.ShowNewBalance()) && !guide);
+
+    if (guide) {
+        LoadGuideLevel();
+        return;
+    }
+
+    // The bars come in from beyond their edges to where the screen placed them.
+    if (Button* menu = MenuBtn.Get()) {
+        Node* node = menu->GetNode();
+        Tweens::LocalMoveX(node, node->LocalPosition().x - 200, 0.5f)->From();
+    }
+    if (Button* tips = TipsBtn.Get()) {
+        Node* node = tips->GetNode();
+        Tweens::LocalMoveX(node, node->LocalPosition().x + 200, 0.5f)->From();
+    }
+    if (Node* bottom = BottomTools.Get())
+        Tweens::LocalMoveY(bottom, bottom->LocalPosition().y - 250, 0.3f)->From();
+    if (Node* head = HeadTools.Get()) Tweens::LocalMoveY(head, head->LocalPosition().y + 250, 0.3f)->From();
+
+    const ComponentRef<GameController> self(this);
+    TimeManager::Instance().WaitForAction(kFirstLoadDelay, [self] {
+        if (GameController* game = self.Get()) game->Load(game->LevelID);
+    });
+}
+
+void GameController::InitGDPR() {
+    GDPRConsent::Instance().RegistConsentChangeCallback([](bool result) {
+        if (AdsWrapper* ads = AdsWrapper::Instance()) ads->OnConsentUpdate(result);
+    });
+    GDPRConsent::Instance().Request();
+}
+
+void GameController::ConnectButtons() {
+    const ComponentRef<GameController> self(this);
+    auto connect = [&self](const ComponentRef<Button>& button, void (GameController::*handler)()) {
+        if (Button* b = button.Get())
+            b->onClick.AddListener([self, handler] {
+                if (GameController* game = self.Get()) (game->*handler)();
+            });
+    };
+    connect(MenuBtn, &GameController::OnMenuBtnClick);
+    connect(BackPropBtn, &GameController::OnBackPropBtnClick);
+    connect(ShufflePropBtn, &GameController::OnShufflePropBtnClick);
+    connect(TipPropBtn, &GameController::OnTipPropBtnClick);
+    connect(ShopBtn, &GameController::OnShopBtnClick);
+    connect(TipsBtn, &GameController::OnTipsBtnClick);
+}
+
+// --- loading a level ------------------------------------------------------------------------------
+
+void GameController::Load(std::int32_t level) {
+    PlayerDataModule& player = PlayerDataModule::Instance();
+    const std::int32_t id = level == LoadCurrentLevel ? player.CurrentLevel() : level;
+
+    // Read and checked before anything changes: a level that cannot be played leaves the screen
+    // as it was.
+    const std::string key = "Levels/Level" + std::to_string(id);
+    const auto text = Resources::Current().LoadText(key);
+    if (!text) {
+        kLog.Error("level {} not loaded: no resource {}", id, key);
+        return;
+    }
+    GameLevelResult read = GameLevel::FromJson(*text);
+    if (!read) {
+        kLog.Error("level {} not loaded: {}", id, read.Error);
+        return;
+    }
+    if (std::string problem = read.Level->ValidateForBoard(); !problem.empty()) {
+        kLog.Error("level {} not loaded: {}", id, problem);
+        return;
+    }
+
+    m_CurState = GameState::Start;
+    LevelID = id;
+
+    SetActive(BalanceObj, player.ShowBalance() || player.ShowNewBalance());
+    SetActive(TipsBtn, true);
+    SetActive(ShopBtn, true);
+    SetActive(MenuBtn, true);
+    SetActive(TitleText, true);
+    SetActive(BottomTools, true);
+    SetActive(TurnTableBtn, RemoteSettingProvider::TurnTableState());
+    SetActive(GuideBg, false);
+    SetActive(GuideHand, false);
+
+    IsOldLevel = LevelID < player.CurrentLevel();
+    Level = std::move(*read.Level);
+    AlterLevel();
+
+    StopSliderAni();
+    HistoryQueue.clear();
+    StarCount = 0;
+    Score = 0;
+    SliderSourceScore = 0;
+    if (LocalizationText* title = TitleText.Get()) title->SetKey({LevelID + 1});
+    RefreshBackPropCount(player.BackPropCount());
+    RefreshTipPropCount(player.TipPropCount());
+    RefreshShufflePropCount(player.ShufflePropCount());
+
+    m_LevelLoaded = Level.starScore.size() >= 3 && Level.starScore.back() > 0;
+    if (!m_LevelLoaded)
+        kLog.Error("level {} has {} star thresholds ending at {}; its progress bar stays empty", LevelID,
+                   Level.starScore.size(), Level.starScore.empty() ? 0 : Level.starScore.back());
+    InitStar(Level);
+
+    CardController* board = CardController::Instance();
+    MergeController* tray = MergeController::Instance();
+    std::optional<LevelHistoryData> data = GetLevelHistory();
+    if (data && data->Level == LevelID) {
+        if (std::string problem = data->Validate(Level); !problem.empty()) {
+            kLog.Error("snapshot of level {} dropped ({}); the level starts fresh", LevelID, problem);
+            DropLevelHistory();
+            data.reset();
+        }
+    } else {
+        data.reset();
+    }
+    if (data) {
+        Score = data->Score;
+        SliderSourceScore = data->Score;
+        if (Image* fill = SliderImage.Get(); fill && m_LevelLoaded)
+            fill->SetFillAmount(static_cast<float>(static_cast<double>(SliderSourceScore) /
+                                                   static_cast<double>(Level.starScore.back())));
+        StarCount = StarsFor(Score);
+        ShowStarImages(StarCount);
+        if (board) board->OnRecover(*data, Level);
+        if (tray) tray->OnRecover(*data, Level);
+    } else {
+        if (board) board->OnLoad(Level);
+        if (tray) tray->OnLoad(Level);
+    }
+    if (Text* score = ScoreText.Get()) score->SetText(std::to_string(Score));
+
+    Send(AnalyticsEvents::LoadLevel, std::to_string(LevelID));
+    if (AdsWrapper* ads = AdsWrapper::Instance()) ads->RequestInterstitial();
+
+    if (LevelID == 0 && !IsOldLevel)
+        TimeManager::Instance().WaitForAction(kTipsDelay, [] { OpenWindow(UIPath::TipsPanel); });
+}
+
+void GameController::Retry(std::int32_t level) {
+    DropLevelHistory();
+    PlayerDataModule::Instance().SaveRetryCount(LevelID);
+    Load(level);
+}
+
+void GameController::LoadGuideLevel() {
+    LevelID = -1;
+    IsOldLevel = false;
+    SetActive(MenuBtn, false);
+    SetActive(TitleText, false);
+    SetActive(TipsBtn, false);
+    SetActive(TurnTableBtn, false);
+    SetActive(GuideText2, false);
+    SetActive(GuideHand, false);
+    SetActive(BottomTools, false);
+    SetActive(GuideBg, true);
+    SetActive(GuideText1, true);
+
+    const auto text = Resources::Current().LoadText("Levels/Level-1");
+    GameLevelResult read = text ? GameLevel::FromJson(*text) : GameLevelResult{std::nullopt, "no resource"};
+    if (!read) {
+        kLog.Error("guided level not loaded: {}", read.Error);
+        return;
+    }
+    Level = std::move(*read.Level);
+    StarCount = 0;
+    Score = 0;
+    SliderSourceScore = 0;
+    m_LevelLoaded = Level.starScore.size() >= 3 && Level.starScore.back() > 0;
+    if (CardController* board = CardController::Instance()) board->OnGuide(Level);
+    if (MergeController* tray = MergeController::Instance()) tray->OnGuide(Level);
+    InitStar(Level);
+    Send(AnalyticsEvents::GuideStep1);
+}
+
+// --- stars and score ------------------------------------------------------------------------------
+
+void GameController::InitStar(const GameLevel& level) {
+    if (Image* fill = SliderImage.Get()) fill->SetFillAmount(0);
+    const auto& s = level.starScore;
+    if (s.empty() || s.back() <= 0) return;
+    const double last = s.back();
+    for (std::size_t i = 0; i < StarList.size() && i < s.size(); ++i) {
+        // The markers are anchored at the bar's left end, middle and right end.
+        const double anchor = i == 0 ? 0.0 : i == 1 ? SliderLength / 2.0 : SliderLength;
+        const auto x = static_cast<float>(static_cast<double>(s[i]) * SliderLength / last - anchor);
+        Image* star = StarList[i].Get();
+        if (!star) continue;
+        const float y = star->GetNode()->anchoredPosition.y;
+        star->GetNode()->anchoredPosition = {x, y};
+        SetActive(star->GetNode(), false);
+        if (i < EmptyStarList.size())
+            if (Image* empty = EmptyStarList[i].Get()) {
+                empty->GetNode()->anchoredPosition = {x, y};
+                SetActive(empty->GetNode(), true);
+            }
+    }
+}
+
+std::int32_t GameController::StarsFor(std::int32_t score) const {
+    const auto& s = Level.starScore;
+    for (std::size_t i = std::min<std::size_t>(s.size(), 3); i-- > 0;)
+        if (score >= s[i]) return static_cast<std::int32_t>(i) + 1;
+    return 0;
+}
+
+void GameController::ShowStarImages(std::int32_t stars) {
+    for (std::int32_t i = 0; i < stars && static_cast<std::size_t>(i) < StarList.size(); ++i)
+        SetActive(StarList[static_cast<std::size_t>(i)], true);
 }
 
 void GameController::UpdateScore(std::int32_t AddSocre, std::int32_t Combo) {
@@ -29,8 +450,36 @@ void GameController::UpdateScore(std::int32_t AddSocre, std::int32_t Combo) {
     Score = sum > std::numeric_limits<std::int32_t>::max() ? std::numeric_limits<std::int32_t>::max()
             : sum < 0                                      ? 0
                                                            : static_cast<std::int32_t>(sum);
-    kLog.Debug("score {} (+{}, combo {})", Score, AddSocre, Combo);
+    if (Text* text = ScoreText.Get()) text->SetText(std::to_string(Score) + "-" + std::to_string(Combo));
+    if (!m_LevelLoaded) return;
+
+    StopSliderAni();
+    m_SliderAni = StartCoroutine(SliderAni(Level.starScore.back()));
+    if (const std::int32_t stars = StarsFor(Score); stars > 0) StarCount = stars;
 }
+
+Routine GameController::SliderAni(std::int32_t Max) {
+    // 0.8 % of the bar per frame; at least a point, or a short bar would never move.
+    const std::int32_t speed = std::max(static_cast<std::int32_t>(static_cast<float>(Max) * 0.008f), 1);
+    for (;;) {
+        if (SliderSourceScore > Score || SliderSourceScore > Max) co_return;
+        SliderSourceScore = static_cast<std::int32_t>(
+            std::min<std::int64_t>(static_cast<std::int64_t>(SliderSourceScore) + speed, Score));
+        if (Image* fill = SliderImage.Get())
+            fill->SetFillAmount(
+                static_cast<float>(static_cast<double>(SliderSourceScore) / static_cast<double>(Max)));
+        const auto stars = static_cast<std::size_t>(StarsFor(SliderSourceScore));
+        if (stars > 0 && stars <= StarList.size()) SetActive(StarList[stars - 1], true);
+        co_await WaitForEndOfFrame();
+    }
+}
+
+void GameController::StopSliderAni() {
+    if (m_SliderAni.IsRunning()) StopCoroutine(m_SliderAni);
+    m_SliderAni = RoutineHandle();
+}
+
+// --- the end of a level ---------------------------------------------------------------------------
 
 void GameController::GameOver(bool IsSuccess) {
     if (m_CurState == GameState::GameOver) {
@@ -38,23 +487,336 @@ void GameController::GameOver(bool IsSuccess) {
         return;
     }
     m_CurState = GameState::GameOver;
+    SetActive(GuideBg, false);
+    std::int32_t AddStarNum = 0;
     kLog.Debug("level {} {} with score {}", LevelID, IsSuccess ? "won" : "lost", Score);
-    // A win moves on to the next level.
-    if (IsSuccess) ++LevelID;
+
+    PlayerDataModule& player = PlayerDataModule::Instance();
+    if (IsSuccess) {
+        const int current = player.CurrentLevel();
+        if (current == 9) Send(AnalyticsEvents::PassLevel10);
+        if (current == 29) Send(AnalyticsEvents::PassLevel30);
+        if (player.Balance().IsZero() && player.ShowNewBalance() && !GuideRunning())
+            OpenWindow(UIPath::CashRewardPanel, {true});
+        if (const LevelData* record = player.GetLevelData(LevelID))
+            AddStarNum = std::max<std::int32_t>(StarCount - record->Star, 0);
+        else
+            AddStarNum = StarCount;
+        player.SaveLevelData(LevelID, StarCount, Score);
+        ++LevelID;
+        if (!IsOldLevel) player.SetCurrentLevel(LevelID);
+    }
+
+    const ComponentRef<pv::CompletePanel> panel = CompletePanel;
+    const bool old = IsOldLevel;
+    const std::int32_t levelId = LevelID;
+    const std::int32_t stars = StarCount;
+    TimeManager::Instance().WaitForAction(kCompleteDelay,
+                                          [panel, old, AddStarNum, IsSuccess, levelId, stars] {
+                                              if (pv::CompletePanel* p = panel.Get())
+                                                  p->Complete(old, AddStarNum, IsSuccess, levelId, stars);
+                                          });
+
     if (CardController* board = CardController::Instance()) board->OnGameOver(IsSuccess);
     if (MergeController* tray = MergeController::Instance()) tray->OnGameOver(IsSuccess);
+    DropLevelHistory();
 }
+
+void GameController::ShowInterstitialAd(AdPlacement::Interstitital placement) {
+    if (!RemoteSettingProvider::IsInterstitialVisible(PlayerDataModule::Instance().CurrentLevel())) return;
+    if (placement == AdPlacement::Interstitital::Level_Complete) {
+        ++AdStep;
+        if (AdStep < RemoteSettingProvider::InterstitialStep()) return;
+        AdStep = 0;
+    }
+    if (AdsWrapper* ads = AdsWrapper::Instance()) ads->ShowInter(AdPlacement::Name(placement), nullptr);
+}
+
+// --- undo history, revive and snapshot ------------------------------------------------------------
 
 void GameController::SaveMergeHistory(HistoryData Data) {
     HistoryQueue.push_back(std::move(Data));
 }
 
-void GameController::SaveLevelHistory() {
-    // The snapshot is written by the level session together with its preference store.
+void GameController::Retrieve() {
+    std::vector<HistoryData> revive;
+    while (revive.size() < 3 && !HistoryQueue.empty()) {
+        revive.push_back(std::move(HistoryQueue.back()));
+        HistoryQueue.pop_back();
+    }
+    if (revive.empty()) return;
+    m_CurState = GameState::Start;
+    if (MergeController* tray = MergeController::Instance()) tray->Retrieve(revive);
 }
 
-void GameController::RefreshGuide(bool /*isText*/) {
-    // The guide hand and texts belong to the game screen, which is not built yet.
+void GameController::SaveLevelHistory() {
+    if (IsOldLevel) return;
+    LevelHistoryData data;
+    data.Score = Score;
+    data.Level = LevelID;
+    if (const CardController* board = CardController::Instance()) board->OnSaveLevelHistory(data);
+    if (const MergeController* tray = MergeController::Instance()) tray->OnSaveLevelHistory(data);
+    PlayerPrefsUtil::SetString(LevelHistoryStr, data.ToJson());
+}
+
+std::optional<LevelHistoryData> GameController::GetLevelHistory() {
+    if (IsOldLevel) return std::nullopt;
+    const std::string text = PlayerPrefsUtil::GetString(LevelHistoryStr);
+    if (text.empty()) return std::nullopt;
+    LevelHistoryResult read = LevelHistoryData::FromJson(text);
+    if (!read) {
+        kLog.Error("snapshot dropped ({}); the level starts fresh", read.Error);
+        DropLevelHistory();
+        return std::nullopt;
+    }
+    return std::move(read.Data);
+}
+
+void GameController::DropLevelHistory() {
+    PlayerPrefsUtil::SetString(LevelHistoryStr, "");
+}
+
+// --- the guided first level -----------------------------------------------------------------------
+
+void GameController::RefreshGuide(bool isText) {
+    if (!GuideRunning()) return;
+    const ComponentRef<GameController> self(this);
+    if (isText) {
+        CanvasGroup* second = GuideText2.Get();
+        if (!second || second->GetNode()->ActiveSelf()) return;
+        second->SetAlpha(0);
+        SetActive(second->GetNode(), true);
+        const ComponentRef<CanvasGroup> first = GuideText1;
+        auto show = Tweens::Sequence();
+        if (CanvasGroup* f = first.Get()) show->Append(Tweens::Fade(f, 0.0f, kGuideFadeTime));
+        show->AppendCallback([first] { SetActive(first, false); })
+            .AppendInterval(kGuideTextGap)
+            .Append(Tweens::Fade(second, 1.0f, kGuideFadeTime))
+            .AppendInterval(kGuideTextHold)
+            .AppendCallback([self] {
+                if (GameController* game = self.Get()) game->RefreshGuide(false);
+            });
+        Send(AnalyticsEvents::GuideStep2);
+        return;
+    }
+
+    const CardController* board = CardController::Instance();
+    Card* last = board ? board->GetLastCard() : nullptr;
+    Node* hand = GuideHand.Get();
+    if (!last) {
+        if (sequence) sequence->Kill();
+        sequence.reset();
+        SetActive(hand, false);
+        Send(AnalyticsEvents::GuideEnd);
+        return;
+    }
+    if (hand) {
+        SetActive(hand, true);
+        if (m_HandMove) m_HandMove->Kill();
+        m_HandMove = Tweens::Move(hand, last->GetNode()->WorldPosition(), kHandMoveTime);
+        if (!sequence || !sequence->IsActive()) {
+            sequence = Tweens::Sequence();
+            sequence->AppendInterval(kHandPulseWait)
+                .Append(Tweens::Scale(hand, kHandPulseScale, kHandPulseTime))
+                .Append(Tweens::Scale(hand, 1.0f, kHandPulseTime))
+                .SetLoops(-1);
+        }
+    }
+    Node* backdrop = GuideBg.Get();
+    if (count == kGuideHandMoves) {
+        if (sequence) sequence->Kill(true);
+        sequence.reset();
+        if (hand) {
+            Tweens::Kill(hand);
+            m_HandMove.reset();
+            hand->SetWorldPosition(HandPostion);
+            SetActive(hand, false);
+        }
+        if (backdrop) backdrop->SetSiblingIndex(1);
+    } else if (backdrop) {
+        backdrop->SetSiblingIndex(0);
+    }
+    ++count;
+}
+
+// --- buttons --------------------------------------------------------------------------------------
+
+bool GameController::PropsUsable() const {
+    if (m_CurState != GameState::Start) return false;
+    const CardController* board = CardController::Instance();
+    return !(board && board->IsPointCardDown);
+}
+
+void GameController::OnBackPropBtnClick() {
+    Click();
+    if (!PropsUsable()) return;
+    PlayerDataModule& player = PlayerDataModule::Instance();
+    if (player.BackPropCount() <= 0) {
+        OpenWindow(UIPath::ShopPanel, {RewardIcon::Back});
+        return;
+    }
+    if (HistoryQueue.empty()) return;
+    const HistoryData record = std::move(HistoryQueue.back());
+    HistoryQueue.pop_back();
+    MergeController* tray = MergeController::Instance();
+    if (tray && tray->UseBackProp(record)) player.SetBackPropCount(player.BackPropCount() - 1);
+    Send(AnalyticsEvents::PropRecallClick, std::to_string(LevelID));
+}
+
+void GameController::OnShufflePropBtnClick() {
+    Click();
+    if (!PropsUsable()) return;
+    PlayerDataModule& player = PlayerDataModule::Instance();
+    if (player.ShufflePropCount() <= 0) {
+        OpenWindow(UIPath::ShopPanel, {RewardIcon::Shuffle});
+        return;
+    }
+    CardController* board = CardController::Instance();
+    if (board && board->UseShuffleProp()) player.SetShufflePropCount(player.ShufflePropCount() - 1);
+    Send(AnalyticsEvents::PropShuffleClick, std::to_string(LevelID));
+}
+
+void GameController::OnTipPropBtnClick() {
+    Click();
+    if (!PropsUsable()) return;
+    PlayerDataModule& player = PlayerDataModule::Instance();
+    if (player.TipPropCount() <= 0) {
+        OpenWindow(UIPath::ShopPanel, {RewardIcon::Tip});
+        return;
+    }
+    const MergeController* tray = MergeController::Instance();
+    const std::vector<std::int32_t> values =
+        tray ? tray->GetTipPropCardValueList() : std::vector<std::int32_t>{};
+    if (values.empty()) return;
+    CardController* board = CardController::Instance();
+    for (std::int32_t value : values)
+        if (board && board->UseTipProp(value)) {
+            player.SetTipPropCount(player.TipPropCount() - 1);
+            break;
+        }
+    Send(AnalyticsEvents::PropHintClick, std::to_string(LevelID));
+}
+
+void GameController::OnMenuBtnClick() {
+    Click();
+    OpenWindow(UIPath::SettingPanel);
+    Send(AnalyticsEvents::MenuButtonClick);
+}
+
+void GameController::OnShopBtnClick() {
+    Click();
+    OpenWindow(UIPath::ShopPanel);
+    Send(AnalyticsEvents::ShopButtonClick);
+}
+
+void GameController::OnTipsBtnClick() {
+    Click();
+    OpenWindow(UIPath::TipsPanel);
+    Send(AnalyticsEvents::TipButtonClick);
+}
+
+// --- change handlers ------------------------------------------------------------------------------
+
+void GameController::RefreshPropCount(Text* text, Node* mark, int Count) {
+    const bool none = Count <= 0;
+    if (text) text->SetText(none ? std::string() : std::to_string(Count));
+    SetActive(mark, none);
+}
+
+void GameController::RefreshBackPropCount(int Count) {
+    RefreshPropCount(BackPropCountText.Get(), BackPropMark.Get(), Count);
+}
+
+void GameController::RefreshTipPropCount(int Count) {
+    RefreshPropCount(TipPropCountText.Get(), TipPropMark.Get(), Count);
+}
+
+void GameController::RefreshShufflePropCount(int Count) {
+    RefreshPropCount(ShufflePropCountText.Get(), ShufflePropMark.Get(), Count);
+}
+
+void GameController::RefreshBackgroundThemeChange(int /*Count*/) {
+    // The background pictures come with the asset catalogue; until then the screen keeps the
+    // plain background its builder gave it.
+}
+
+void GameController::OnBalanceUIRefresh(const EventInfo& /*info*/) {
+    // The cash balance display answers this once the balance screen exists.
+}
+
+void GameController::RecvTurnTable(const EventInfo& /*info*/) {
+    // The spin wheel button answers this once the wheel exists.
+}
+
+// --- difficulty adjustment ------------------------------------------------------------------------
+
+namespace {
+
+struct Checkpoint {
+    int (*levelUp)();
+    float (*failRate)();
+    AnalyticsEvents event;
+    int step; // the Up number in the log texts
+};
+
+} // namespace
+
+void GameController::AlterLevel() {
+    const std::int32_t id = Level.id;
+    const std::int32_t D = PlayerPrefsUtil::GetInt(GameDefine::LevelDelayCount, 0);
+    const int delayStep = RemoteSettingProvider::LevelUpDelayStep();
+    std::int32_t delay = D;
+
+    static constexpr Checkpoint kCheckpoints[] = {
+        {&RemoteSettingProvider::LevelUp5, &RemoteSettingProvider::FailRate4, AnalyticsEvents::UserLevel4, 5},
+        {&RemoteSettingProvider::LevelUp6, &RemoteSettingProvider::FailRate5, AnalyticsEvents::UserLevel5, 6},
+        {&RemoteSettingProvider::LevelUp7, &RemoteSettingProvider::FailRate6, AnalyticsEvents::UserLevel6, 7},
+    };
+    for (const Checkpoint& checkpoint : kCheckpoints) {
+        if (static_cast<std::int64_t>(D) + checkpoint.levelUp() != id) continue;
+        kLog.Debug("Alter Level Up {}", checkpoint.step);
+        const float r = PlayerDataModule::Instance().FailRate(id);
+        if (r > checkpoint.failRate()) {
+            kLog.Debug("Alter Level Up {} Delay {}", checkpoint.step, r);
+            delay = static_cast<std::int32_t>(std::clamp<std::int64_t>(
+                static_cast<std::int64_t>(D) + delayStep, 0, std::numeric_limits<std::int32_t>::max()));
+            PlayerPrefsUtil::SetInt(GameDefine::LevelDelayCount, delay);
+        } else {
+            kLog.Debug("Alter Level Up {} Success {}", checkpoint.step, r);
+            PlayerPrefsUtil::SetInt(GameDefine::LevelDelayCount, 0);
+            if (D == 0) {
+                Send(checkpoint.event, "Senior");
+                return;
+            }
+            if (D <= delayStep)
+                Send(checkpoint.event, "Middle");
+            else if (static_cast<std::int64_t>(D) <= 2 * static_cast<std::int64_t>(delayStep))
+                Send(checkpoint.event, "Junior");
+        }
+        break;
+    }
+
+    if (delay <= 0) return;
+    const std::int64_t d = delay;
+    std::int32_t difficult = 0;
+    if (id < d + RemoteSettingProvider::LevelUp5()) {
+        difficult = 4;
+    } else if (id < d + RemoteSettingProvider::LevelUp6()) {
+        difficult = 5;
+    } else if (id >= d + RemoteSettingProvider::LevelUp7()) {
+        PlayerPrefsUtil::SetInt(GameDefine::LevelDelayCount, 0);
+        return;
+    } else {
+        difficult = 6;
+    }
+    kLog.Debug("{} Alter Level difficult down to {} ", id, difficult);
+    Level.difficult = difficult;
+    Level.starScore = GetStarScore();
+}
+
+std::vector<std::int32_t> GameController::GetStarScore() const {
+    const auto score = DifficultyRules::StarScore(Level.cardCount, Level.difficult, Level.id);
+    return {score.begin(), score.end()};
 }
 
 } // namespace pv

@@ -1,15 +1,37 @@
 #pragma once
-// One play of a level on the game screen. For now it keeps what the board and the tray report:
-// the score, the undo records and the end of the level; the screen, the stars, the snapshot and
-// the guide come with the level session itself.
+// One play of a level on the game screen: it starts the screen, loads a level (fresh, or resumed
+// from the saved snapshot), keeps the score and the stars with their progress bar, answers the
+// screen's buttons and the three props, runs the guided first level, ends the level on a win or a
+// loss and paces the interstitials. The board and the tray do the play itself; they report their
+// score and the end of the level here.
+//
+// The controller finds the parts of its screen by name (GameScreen builds them), so the screen
+// can be restyled without touching this class. Every part is optional: a controller without a
+// screen (the board and tray tests) still keeps the score, the undo records and the snapshot.
 
+#include "core/GameLevel.h"
 #include "core/HistoryData.h"
+#include "core/LevelHistoryData.h"
+#include "engine/base/Math.h"
 #include "engine/scene/Component.h"
+#include "engine/time/Routine.h"
+#include "engine/tween/Sequence.h"
+#include "engine/tween/Tween.h"
+#include "services/AdPlacement.h"
+#include "services/EventInfo.h"
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace pv {
+
+class Button;
+class CanvasGroup;
+class CompletePanel;
+class Image;
+class LocalizationText;
+class Text;
 
 enum class GameState : std::int32_t {
     Ready = 0,    // screen started, no level yet (the guided level plays in this state)
@@ -22,30 +44,145 @@ public:
     // The live instance, or null before one is made (and after it is gone).
     static GameController* Instance();
 
+    // The preference key of the snapshot of the unfinished level; empty text means none.
+    static constexpr const char* LevelHistoryStr = "LevelHistoryStr";
+    // Load(LoadCurrentLevel) loads the player's current level.
+    static constexpr std::int32_t LoadCurrentLevel = -100;
+    // Length of the progress bar; the star markers sit at its left end, middle and right end.
+    static constexpr float SliderLength = 666.9f;
+
+    // --- parts of the screen, found by name when the controller is made ---
+    ComponentRef<CanvasGroup> GuideText1;
+    ComponentRef<CanvasGroup> GuideText2;
+    NodeRef GuideHand;
+    NodeRef GuideBg;
+    ComponentRef<Button> MenuBtn;
+    ComponentRef<Button> ShopBtn;
+    ComponentRef<Button> BackPropBtn;
+    ComponentRef<Button> ShufflePropBtn;
+    ComponentRef<Button> TipPropBtn;
+    ComponentRef<Button> TipsBtn;
+    ComponentRef<Button> TurnTableBtn;
+    ComponentRef<Button> KeepPlayBtn;
+    ComponentRef<Button> BalanceBtn;
+    ComponentRef<Button> BalanceNewBtn;
+    ComponentRef<pv::CompletePanel> CompletePanel;
+    NodeRef BottomTools;
+    NodeRef HeadTools;
+    ComponentRef<Image> BackgroundImage;
+    ComponentRef<LocalizationText> TitleText;
+    ComponentRef<Text> ScoreText;
+    ComponentRef<Text> BackPropCountText;
+    NodeRef BackPropMark;
+    ComponentRef<Text> TipPropCountText;
+    NodeRef TipPropMark;
+    ComponentRef<Text> ShufflePropCountText;
+    NodeRef ShufflePropMark;
+    ComponentRef<Image> SliderImage;
+    // One earned-star image per star threshold, and the empty star behind each.
+    std::vector<ComponentRef<Image>> StarList;
+    std::vector<ComponentRef<Image>> EmptyStarList;
+    NodeRef BalancePanel;
+    ComponentRef<LocalizationText> BalanceRedeemText;
+    NodeRef BalanceObj;
+    ComponentRef<Text> BalanceText;
+    NodeRef BalanceAddObj;
+    ComponentRef<Image> TurnTableImage;
+    ComponentRef<Text> TurnTableText;
+
+    // --- state of the play ---
     GameState CurState() const { return m_CurState; }
     // The level on screen; -1 until one is loaded and for the guided level.
     std::int32_t LevelID = -1;
     std::int32_t Score = 0;
+    // The score the progress bar shows; it follows Score a little each frame.
+    std::int32_t SliderSourceScore = 0;
+    // The level is below the player's current level: a replay, which keeps no snapshot.
+    bool IsOldLevel = false;
+    GameLevel Level;
+    // Stars earned so far in this play (0 to 3).
+    std::int32_t StarCount = 0;
     // Undo records of this play, newest last.
     std::vector<HistoryData> HistoryQueue;
+    // How often the guide hand has moved on, and where it stood when the screen started.
+    std::int32_t count = 0;
+    Vec3 HandPostion;
+    // Level completions since the last interstitial; 2 on every launch, so the first completion
+    // of a launch can show one at once.
+    std::int32_t AdStep = 2;
 
+    // --- operations ---
+    // Starts level `level` (LoadCurrentLevel: the player's current level), resuming its snapshot
+    // when it has one. A level that cannot be read or played is refused with one log line and
+    // nothing changes.
+    void Load(std::int32_t level);
+    // Drops the snapshot, counts a restart and loads the level afresh.
+    void Retry(std::int32_t level);
     // Adds to the score of this play; `Combo` is the tray's running count of chained merges.
     void UpdateScore(std::int32_t AddSocre, std::int32_t Combo);
     // Ends the level once: a second call for the same level (a loss right after the win that
     // emptied the board) is ignored.
     void GameOver(bool IsSuccess);
+    // Shows an interstitial when the pacing allows: after Level_Complete only every few levels.
+    void ShowInterstitialAd(AdPlacement::Interstitital placement);
+    // The revive of a lost level: the last three taken tiles go back to the board.
+    void Retrieve();
     void SaveMergeHistory(HistoryData Data);
     // Writes the snapshot of the unfinished level; called at the end of every tray chain.
     void SaveLevelHistory();
+    // The stored snapshot, whatever level it belongs to; none for a replay, when there is none,
+    // and when the stored text is damaged (it is then dropped, with one log line).
+    std::optional<LevelHistoryData> GetLevelHistory();
     // Moves the guided level's hints on; does nothing outside the guided level.
     void RefreshGuide(bool isText);
+    // Hands consent changes to advertising and asks for consent.
+    void InitGDPR();
+    // Stops the progress bar where it is.
+    void StopSliderAni();
+
+    // --- buttons and change handlers ---
+    void OnMenuBtnClick();
+    void OnShopBtnClick();
+    void OnTipsBtnClick();
+    void OnBackPropBtnClick();
+    void OnShufflePropBtnClick();
+    void OnTipPropBtnClick();
+    void RefreshBackPropCount(int Count);
+    void RefreshTipPropCount(int Count);
+    void RefreshShufflePropCount(int Count);
+    void RefreshBackgroundThemeChange(int Count);
+    void OnBalanceUIRefresh(const EventInfo& info);
+    void RecvTurnTable(const EventInfo& info);
 
     void Awake() override;
+    // The screen start.
+    void Start() override;
     void OnDestroy() override;
 
 private:
+    void FindParts();
+    void ConnectButtons();
+    void LoadGuideLevel();
+    void InitStar(const GameLevel& level);
+    Routine SliderAni(std::int32_t Max);
+    // The stars a score earns: 0 to 3.
+    std::int32_t StarsFor(std::int32_t score) const;
+    void ShowStarImages(std::int32_t stars);
+    void AlterLevel();
+    std::vector<std::int32_t> GetStarScore() const;
+    // Whether a prop button may act now: the level is being played and no finger rests on a tile.
+    bool PropsUsable() const;
+    void DropLevelHistory();
+    static void RefreshPropCount(Text* text, Node* mark, int Count);
+
     static inline ComponentRef<GameController> s_instance;
     GameState m_CurState = GameState::Ready;
+    // A level with its star thresholds is on screen, so the progress bar has a length.
+    bool m_LevelLoaded = false;
+    RoutineHandle m_SliderAni;
+    // The guide hand's pulse and its move to the next tile.
+    SequencePtr sequence;
+    TweenPtr m_HandMove;
 };
 
 } // namespace pv

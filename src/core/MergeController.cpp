@@ -5,6 +5,7 @@
 #include "core/GameController.h"
 #include "core/HistoryData.h"
 #include "core/MergeRules.h"
+#include "core/PropRules.h"
 #include "engine/base/Log.h"
 #include "engine/tween/Tweens.h"
 #include "shell/GameManager.h"
@@ -310,6 +311,109 @@ void MergeController::CheckGameOver() {
     const CardController* board = CardController::Instance();
     if (board && board->CardCount() == 0) game->GameOver(true);
     if (CardCount() > MaxCardNum - 1) game->GameOver(false);
+}
+
+} // namespace pv
+
+namespace pv {
+
+void MergeController::OnSaveLevelHistory(LevelHistoryData& Data) const {
+    Data.MergeCardValueList = Values();
+}
+
+std::vector<std::int32_t> MergeController::GetTipPropCardValueList() const {
+    return PropRules::TipValueList(Values(), GameLevel.difficult);
+}
+
+Card* MergeController::MakeTrayTile(std::size_t slot) {
+    CardController* board = CardController::Instance();
+    Node* holder = CardParent.Get();
+    Card* card = board && holder ? board->CreateCard(holder) : nullptr;
+    if (!card) {
+        kLog.Error("no tray tile made for slot {}", slot);
+        return nullptr;
+    }
+    card->RefreshState(CardState::MoveToMerge);
+    card->GetNode()->SetLocalPosition(Slot(slot));
+    return card;
+}
+
+void MergeController::Halt() {
+    Prune();
+    for (const auto& ref : CardList)
+        if (Card* tile = ref.Get()) Tweens::Kill(tile->GetNode());
+    // The slide and the flight were stopped with the tiles: no merge step and no landing follow.
+    CurRemoveCard = ComponentRef<Card>();
+    m_RaiseCard = ComponentRef<Card>();
+    m_Slide.reset();
+    m_FlyingCard = ComponentRef<Card>();
+}
+
+bool MergeController::UseBackProp(const HistoryData& Data) {
+    Prune();
+    if (CardList.empty()) return false;
+    Halt();
+    RestoreFrom(Data);
+    return true;
+}
+
+void MergeController::RestoreFrom(const HistoryData& Data) {
+    const std::size_t length = Data.MergeCardList.size();
+    const bool fits = length <= static_cast<std::size_t>(MaxCardNum) && Data.InsertIndex >= 0 &&
+                      static_cast<std::size_t>(Data.InsertIndex) < length &&
+                      std::all_of(Data.MergeCardList.begin(), Data.MergeCardList.end(),
+                                  [](std::int32_t v) { return v >= 1; });
+    if (!fits) {
+        // Records are made by InsertCard alone; one that does not fit the tray is a fault, and
+        // the tray is better left as it stands than rebuilt from it.
+        kLog.Error("undo record with {} tray values and insert index {} not used", length, Data.InsertIndex);
+        return;
+    }
+    while (CardList.size() < length) {
+        Card* tile = MakeTrayTile(CardList.size());
+        if (!tile) return;
+        CardList.emplace_back(tile);
+    }
+    while (CardList.size() > length) {
+        if (Card* tile = CardList.back().Get()) Node::Destroy(tile->GetNode());
+        CardList.pop_back();
+    }
+
+    const auto insert = static_cast<std::size_t>(Data.InsertIndex);
+    Card* home = nullptr;
+    for (std::size_t j = 0; j < CardList.size(); ++j) {
+        Card* tile = CardList[j].Get();
+        if (!tile) continue;
+        if (j == insert) {
+            home = tile;
+            continue;
+        }
+        tile->CardBase::Init(Data.MergeCardList[j]);
+        Tweens::LocalMove(tile->GetNode(), Slot(j > insert ? j - 1 : j), kShiftTime);
+    }
+    CardList.erase(CardList.begin() + static_cast<std::ptrdiff_t>(insert));
+    if (home) {
+        home->Init(Data.GroupIndex, Data.Value, Data.X, Data.Y, false);
+        if (CardController* board = CardController::Instance()) board->CardMoveBack(home);
+    }
+
+    if (m_PendingMerge.IsRunning()) StopCoroutine(m_PendingMerge);
+    m_PendingMerge = RoutineHandle();
+    MergeCard();
+}
+
+void MergeController::Retrieve(const std::vector<HistoryData>& ReviveData) {
+    if (ReviveData.empty()) return;
+    Halt();
+    CardController* board = CardController::Instance();
+    for (std::size_t j = 0; j + 1 < ReviveData.size(); ++j) {
+        const HistoryData& record = ReviveData[j];
+        Card* tile = MakeTrayTile(j);
+        if (!tile) continue;
+        tile->Init(record.GroupIndex, record.Value, record.X, record.Y, false);
+        if (board) board->CardMoveBack(tile);
+    }
+    RestoreFrom(ReviveData.back());
 }
 
 } // namespace pv

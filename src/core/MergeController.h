@@ -5,6 +5,7 @@
 
 #include "core/Card.h"
 #include "core/GameLevel.h"
+#include "core/HistoryData.h"
 #include "core/LevelHistoryData.h"
 #include "engine/scene/Component.h"
 #include "engine/time/Routine.h"
@@ -50,6 +51,18 @@ public:
     void OnRecover(const LevelHistoryData& Data, const pv::GameLevel& Level);
     void OnGameOver(bool /*IsSuccess*/) {}
 
+    // Props and the snapshot.
+    // Fills Data.MergeCardValueList with the tray values, left to right.
+    void OnSaveLevelHistory(LevelHistoryData& Data) const;
+    // Undo: the tray goes back to what it was before the tile of `Data` was taken, and that tile
+    // flies home. False (and the record is spent) on an empty tray.
+    bool UseBackProp(const HistoryData& Data);
+    // Revive with up to three records, newest first: every one of those tiles goes home and the
+    // tray returns to what it was before the oldest of them.
+    void Retrieve(const std::vector<HistoryData>& ReviveData);
+    // The values the hint tries, in order (see PropRules::TipValueList).
+    std::vector<std::int32_t> GetTipPropCardValueList() const;
+
     // Takes a tile from the board; false when the tray is full.
     bool InsertCard(Card* card);
 
@@ -76,6 +89,13 @@ private:
     void PutInSlot(std::int32_t value);
     void Arrived(Card* card);
     Routine MergeLater(float seconds);
+    // The tile of a taken record, made again in the tray at `slot`; null when none could be made.
+    Card* MakeTrayTile(std::size_t slot);
+    // Stops everything moving in the tray and forgets the running merge and flight, whose tiles
+    // an undo or revive is about to rebuild.
+    void Halt();
+    // Undo's rebuild of the tray from a record, ending with a search for pairs.
+    void RestoreFrom(const HistoryData& Data);
 
     static inline ComponentRef<MergeController> s_instance;
 

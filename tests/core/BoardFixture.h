@@ -60,6 +60,9 @@ public:
         PlayerDataModule::Instance();
         Node* root = Node::Create("Game");
         game = root->AddComponent<GameController>();
+        // The controller without its screen: the board and the tray report to it, but it never
+        // starts a screen of its own (and so never loads a level behind the test's back).
+        game->SetEnabled(false);
         Node* boardNode = Node::Create("Board", root);
         board = boardNode->AddComponent<CardController>();
         Node* trayNode = Node::Create("Tray", root);

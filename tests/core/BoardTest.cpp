@@ -198,6 +198,9 @@ TEST(Board, ASnapshotRebuildsItsTilesAndADamagedOneStartsFresh) {
     const GameLevel level = MakeLevel({{{0, 0}, {2, 0}, {4, 0}, {6, 0}}, {{0.5f, 0.5f}, {8, 0}}}, 2);
     {
         BoardScene scene;
+        // Only what the snapshot makes the board and tray say counts (a fresh process also hears
+        // once that no level database is set up).
+        errors.clear();
         // The saved covers are stale on purpose: they are worked out anew.
         scene.Recover(MakeSnapshot({{{2, 0, 0, true, 5}}, {{0.5f, 0.5f, 1, false, 4}}}, {6, 2}), level);
         EXPECT_EQ(scene.BoardTiles().size(), 2u);

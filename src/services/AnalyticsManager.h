@@ -1,0 +1,44 @@
+#pragma once
+// Where the game sends its analytics events. Until the services are wired in, an event is
+// written to the log and kept in a short list of the latest ones, so a headless run can tell
+// what the play reported.
+//
+//     AnalyticsManager::Instance().SendEvent(AnalyticsEvents::LoadLevel, std::to_string(LevelID));
+
+#include "services/AnalyticsEvents.h"
+#include "services/SceneSingleton.h"
+
+#include <cstddef>
+#include <deque>
+#include <optional>
+#include <string>
+
+namespace pv {
+
+class AnalyticsManager : public SceneSingleton<AnalyticsManager> {
+public:
+    struct SentEvent {
+        std::string Name;
+        // The one "param" entry, when the event was sent with one.
+        std::optional<std::string> Param;
+
+        bool operator==(const SentEvent&) const = default;
+    };
+
+    void SendEvent(AnalyticsEvents events);
+    // Sends the dictionary "param" -> `param`.
+    void SendEvent(AnalyticsEvents events, std::string param);
+
+    // The latest events, oldest first (at most kRecent of them).
+    const std::deque<SentEvent>& RecentEvents() const { return m_recent; }
+    void ClearRecentEvents() { m_recent.clear(); }
+
+    static constexpr std::size_t kRecent = 64;
+
+private:
+    void Keep(SentEvent sent);
+
+    std::deque<SentEvent> m_recent;
+};
+
+} // namespace pv
