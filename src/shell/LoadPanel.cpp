@@ -1,6 +1,8 @@
 #include "shell/LoadPanel.h"
 
+#include "audio/SettingModule.h"
 #include "economy/CashTable.h"
+#include "economy/DataManager.h"
 #include "economy/GameDefine.h"
 #include "economy/PlayerDataModule.h"
 #include "economy/PlayerPrefsUtil.h"
@@ -19,13 +21,31 @@ constexpr Logger kLog{"LoadPanel"};
 
 void LoadPanel::Start() {
     PlayerDataModule::Instance();
+    SettingModule::Instance();
     if (GameManager* manager = GameManager::Instance())
         manager->Init();
     else
         kLog.Error("no GameManager: the first-launch record is not written");
+    ShowBackground();
     SelectLanguage();
     LoadCashTable();
     RunBar();
+}
+
+void LoadPanel::ShowBackground() {
+    Image* background = ThemeBackground.Get();
+    if (!background) return;
+    DataManager* catalogue = DataManager::Instance();
+    if (!catalogue) {
+        kLog.Error("no asset catalogue: the loading screen shows no background picture");
+        return;
+    }
+    const int theme = PlayerDataModule::Instance().BackgroundTheme();
+    auto picture = catalogue->GetBackgroundSprite(theme);
+    // Without the picture the screen keeps its plain backdrop colour.
+    if (!picture) return;
+    background->SetSprite(std::move(picture));
+    background->SetColor(Color::White());
 }
 
 void LoadPanel::SelectLanguage() {

@@ -20,6 +20,7 @@ public:
     void Start() override;
 
 private:
+    void ShowBackground();
     void SelectLanguage();
     static void LoadCashTable();
     void RunBar();

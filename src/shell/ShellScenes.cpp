@@ -1,5 +1,6 @@
 #include "shell/ShellScenes.h"
 
+#include "audio/AudioManager.h"
 #include "core/RoundedImage.h"
 #include "economy/DataManager.h"
 #include "engine/render/Font.h"
@@ -39,7 +40,9 @@ Node* Place(const char* name, Node* parent, Vec2 position, Vec2 size) {
 void BuildLoading(Scene&, const ShellAssets& assets) {
     Node* managerNode = Node::Create("GameManager");
     managerNode->AddComponent<GameManager>(&assets.host);
+    // The catalogue and the sound players are made with the first scene and kept for the run.
     if (!DataManager::Instance()) Node::Create("DataManager")->AddComponent<DataManager>();
+    if (!AudioManager::Instance()) Node::Create("AudioManager")->AddComponent<AudioManager>();
 
     Node* root = Node::Create("LoadPanel");
     root->AddComponent<Canvas>();

@@ -1,6 +1,7 @@
 #pragma once
 // The shell's part of the composition: the start-up scene "Loading" (the GameManager, the asset
-// catalogue and the loading screen) and the message toast template.
+// catalogue, the sound players and the loading screen) and the message toast template. The sound
+// output is handed to AudioManager::SetDevice before the scene loads.
 //
 //     RegisterShellScenes(engine.Scenes(), Templates::Current(), {host, font});
 //     engine.Scenes().LoadScene(GameSceneManager::LoadingScene);

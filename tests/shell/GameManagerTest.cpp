@@ -219,7 +219,7 @@ TEST_F(GameManagerTest, TheEndOfTheRunClosesTheLevelDatabase) {
     StartGame();
     DBManager::Instance().OpenDB();
     ASSERT_TRUE(DBManager::Instance().IsOpen());
-    engine.reset();
+    EndRun();
     EXPECT_FALSE(DBManager::Instance().IsOpen());
 }
 

@@ -1,5 +1,6 @@
 #include "ShellFixture.h"
 
+#include "economy/DataManager.h"
 #include "engine/ui/Image.h"
 #include "shell/LoadPanel.h"
 
@@ -7,6 +8,17 @@ namespace pv::test {
 namespace {
 
 using LoadPanelTest = ShellTest;
+
+// Every picture reads as 2 x 2 white pixels.
+class TinyDecoder final : public ImageDecoder {
+public:
+    std::optional<RgbaImage> Decode(std::span<const std::uint8_t>) const override {
+        RgbaImage image;
+        image.width = image.height = 2;
+        image.pixels.assign(16, 0xFF);
+        return image;
+    }
+};
 
 LoadPanel* Panel(Engine& engine) {
     Node* node = engine.Scenes().ActiveScene().Root().Find("LoadPanel");
@@ -35,6 +47,28 @@ TEST_F(LoadPanelTest, TheBarFillsOverTwoSecondsThenTheGameLoads) {
     EXPECT_EQ(engine->Scenes().ActiveScene().Name(), GameSceneManager::GameScene);
     EXPECT_EQ(Scenes().GetCurrentSceneName(), GameSceneManager::GameScene);
     EXPECT_NE(Manager(), nullptr); // kept across the switch
+}
+
+TEST_F(LoadPanelTest, TheBackgroundIsThePlayersThemePictureWhenThereIsOne) {
+    const TinyDecoder tiny;
+    decoder = &tiny;
+    Relaunch();
+    files.files["Textures/Background/bg_3.jpg"] = "jpeg";
+    PlayerDataModule::Instance().SetBackgroundTheme(3);
+    StartGame();
+    Image* background = Panel(*engine)->ThemeBackground.Get();
+    ASSERT_NE(background->GetSprite(), nullptr);
+    EXPECT_EQ(background->GetSprite(), DataManager::Instance()->GetBackgroundSprite(3));
+    EXPECT_EQ(background->GetColor(), Color::White()); // the picture as it is, untinted
+
+    // A theme without a picture keeps the plain backdrop.
+    PlayerDataModule::Instance().SetBackgroundTheme(4);
+    Relaunch();
+    StartGame();
+    background = Panel(*engine)->ThemeBackground.Get();
+    EXPECT_EQ(background->GetSprite(), nullptr);
+    EXPECT_NE(background->GetColor(), Color::White());
+    EndRun();
 }
 
 TEST_F(LoadPanelTest, TheDeviceLanguageIsSelected) {

@@ -18,6 +18,7 @@
 #include "engine/scene/Engine.h"
 #include "engine/ui/Input.h"
 #include "engine/ui/Screen.h"
+#include "platform/ImageDecoder.h"
 #include "platform/ResourceFiles.h"
 #include "services/EventManager.h"
 #include "shell/GameManager.h"
@@ -74,7 +75,6 @@ protected:
         });
         GameDefine::SetPersistentDataPath("/plumvale-shell-test");
         PlayerPrefsUtil::SetStore(&store);
-        Resources::SetCurrent(&resources);
         Templates::SetCurrent(&templates);
         files.files["Localization/Localization.txt"] = "ID|English|Chinese\nTEXT_NO_21|No video|暂无视频\n";
         AudioModule::Instance().ClearRecentEffects();
@@ -85,18 +85,17 @@ protected:
         if (HasFailure())
             for (const auto& line : lines)
                 std::fprintf(stderr, "log: %s\n", line.c_str());
-        engine.reset();
+        EndRun();
         ForgetShellSingletons();
         Screen::SetSize({1080, 1920});
         Templates::SetCurrent(nullptr);
-        Resources::SetCurrent(nullptr);
         PlayerPrefsUtil::SetStore(nullptr);
         Log::SetSink({});
     }
 
     // A new run over the same stores: what a player sees when they open the game again.
     void Relaunch() {
-        engine.reset();
+        EndRun();
         ForgetShellSingletons();
         MakeEngine();
     }
@@ -153,7 +152,10 @@ protected:
     MemoryPreferenceStore store;
     MemoryObjectDatabase database;
     MemoryResourceFiles files;
-    Resources resources{files};
+    // Pictures are decoded through it when a test sets one.
+    const ImageDecoder* decoder = nullptr;
+    // One per run, like the engine whose queue its background loads report to.
+    std::unique_ptr<Resources> resources;
     Templates templates;
     int gameLoads = 0;
     // Runs when the stand-in game scene is built.
@@ -162,9 +164,19 @@ protected:
     std::vector<std::string> errors;
     std::vector<std::shared_ptr<int>> heard;
 
+    // The loader goes first: it waits for a sound still loading, which reports to the engine.
+    void EndRun() {
+        Resources::SetCurrent(nullptr);
+        resources.reset();
+        engine.reset();
+    }
+
 private:
     void MakeEngine() {
         engine = std::make_unique<Engine>();
+        resources = std::make_unique<Resources>(files);
+        resources->SetImageDecoder(decoder);
+        Resources::SetCurrent(resources.get());
         DBManager::Instance().SetDatabase(&database);
         RegisterShellScenes(engine->Scenes(), templates, {host, nullptr});
         engine->Scenes().Register(GameSceneManager::GameScene, [this](Scene& scene) {
