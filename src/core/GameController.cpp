@@ -6,6 +6,7 @@
 #include "core/GameScreen.h"
 #include "core/MergeController.h"
 #include "economy/CompletePanel.h"
+#include "economy/DataManager.h"
 #include "economy/GameDefine.h"
 #include "economy/PlayerDataModule.h"
 #include "economy/PlayerPrefsUtil.h"
@@ -192,6 +193,8 @@ void GameController::Start() {
                       EventDelegateCallback::Of(this, &GameController::OnBalanceUIRefresh));
     bus.RegisterEvent(EventName::GAME_TRUNTABLE_SPIN,
                       EventDelegateCallback::Of(this, &GameController::RecvTurnTable));
+
+    AudioModule::Instance().PlayBackgroundMusic("bg_music");
 
     PlayerDataModule& player = PlayerDataModule::Instance();
     player.SetBackPropCountChange.Add(SetCountChange::Of(this, &GameController::RefreshBackPropCount));
@@ -735,9 +738,12 @@ void GameController::RefreshShufflePropCount(int Count) {
     RefreshPropCount(ShufflePropCountText.Get(), ShufflePropMark.Get(), Count);
 }
 
-void GameController::RefreshBackgroundThemeChange(int /*Count*/) {
-    // The background pictures come with the asset catalogue; until then the screen keeps the
-    // plain background its builder gave it.
+void GameController::RefreshBackgroundThemeChange(int Count) {
+    DataManager* data = DataManager::Instance();
+    Image* background = BackgroundImage.Get();
+    if (!data || !background) return;
+    // Without that picture the screen keeps the background it shows.
+    if (auto picture = data->GetBackgroundSprite(Count)) background->SetSprite(std::move(picture));
 }
 
 void GameController::OnBalanceUIRefresh(const EventInfo& /*info*/) {
