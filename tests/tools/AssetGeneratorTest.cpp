@@ -343,6 +343,8 @@ TEST(AssetRecipes, DamagedRecipesAreRefusedWithWhereAndWhat) {
          "music.melody[0]: \"A5\" must be"},
         {"unknown chord", [](auto& j) { j["music"]["chords"][3] = "Bdim"; },
          "music.chords[3]: is not a chord"},
+        {"misspelt key", [](auto& j) { j["sounds"]["merge"]["notes"][0]["lenght"] = 0.3; },
+         "sounds.merge.notes[0]: unknown key \"lenght\""},
         {"loudness beyond full scale", [](auto& j) { j["music"]["peak"] = 1.5; },
          "music.peak: must lie between"},
     };

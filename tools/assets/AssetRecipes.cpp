@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <initializer_list>
 #include <sstream>
 
 namespace pv::assets {
@@ -18,6 +19,17 @@ struct RecipeError {
 
 [[noreturn]] void Fail(const std::string& path, const std::string& what) {
     throw RecipeError{path + ": " + what};
+}
+
+// A misspelt key would otherwise be ignored and its value silently left at the default.
+void OnlyKeys(const json& object, const std::string& path, std::initializer_list<const char*> keys) {
+    if (!object.is_object()) Fail(path, "must be an object");
+    for (const auto& [key, ignored] : object.items()) {
+        bool known = false;
+        for (const char* k : keys)
+            known = known || key == k;
+        if (!known) Fail(path, "unknown key \"" + key + "\"");
+    }
 }
 
 const json& Field(const json& object, const std::string& path, const char* key) {
@@ -92,6 +104,7 @@ TileSetRecipe ReadTileSet(const json& v, const std::string& path) {
                                                             {"gem", TileShape::Gem},
                                                             {"plum", TileShape::Plum},
                                                             {"shield", TileShape::Shield}};
+    OnlyKeys(v, path, {"name", "shape", "ramp", "accent"});
     TileSetRecipe set;
     set.name = Text(Field(v, path, "name"), path + ".name");
     set.shape = Choice(Field(v, path, "shape"), path + ".shape", shapes);
@@ -105,6 +118,7 @@ BackgroundRecipe ReadBackground(const json& v, const std::string& path) {
         {"hills", BackgroundMotif::Hills}, {"bokeh", BackgroundMotif::Bokeh},
         {"waves", BackgroundMotif::Waves}, {"blossom", BackgroundMotif::Blossom},
         {"dunes", BackgroundMotif::Dunes}, {"rays", BackgroundMotif::Rays}};
+    OnlyKeys(v, path, {"motif", "sky", "accents", "seed"});
     BackgroundRecipe bg;
     bg.motif = Choice(Field(v, path, "motif"), path + ".motif", motifs);
     const std::vector<Color> sky = Colors(Field(v, path, "sky"), path + ".sky", 2);
@@ -117,6 +131,7 @@ BackgroundRecipe ReadBackground(const json& v, const std::string& path) {
 }
 
 UiRecipe ReadUi(const json& v, const std::string& path) {
+    OnlyKeys(v, path, {"buttons", "panel", "panelBorder", "ink", "gold", "accent"});
     UiRecipe ui;
     const json& buttons = Field(v, path, "buttons");
     if (!buttons.is_object() || buttons.empty()) Fail(path + ".buttons", "must be an object of colours");
@@ -143,6 +158,7 @@ NoteRecipe ReadNote(const json& v, const std::string& path) {
     static const std::map<std::string, Voice> voices = {
         {"bell", Voice::Bell}, {"marimba", Voice::Marimba}, {"pluck", Voice::Pluck}, {"blip", Voice::Blip},
         {"tick", Voice::Tick}, {"whoosh", Voice::Whoosh},   {"pad", Voice::Pad}};
+    OnlyKeys(v, path, {"at", "pitch", "length", "voice", "level", "glide", "repeat"});
     NoteRecipe note;
     note.at = Number(Field(v, path, "at"), path + ".at", 0, 30);
     note.hz = PitchOf(Field(v, path, "pitch"), path + ".pitch");
@@ -152,6 +168,7 @@ NoteRecipe ReadNote(const json& v, const std::string& path) {
     note.glide = OptionalNumber(v, path, "glide", 0, -48, 48);
     if (const auto it = v.find("repeat"); it != v.end()) {
         const std::string rp = path + ".repeat";
+        OnlyKeys(*it, rp, {"count", "every", "slowTo", "steps"});
         note.count = static_cast<int>(Number(Field(*it, rp, "count"), rp + ".count", 1, 200));
         note.every = Number(Field(*it, rp, "every"), rp + ".every", 0.005f, 5);
         note.slowTo = OptionalNumber(*it, rp, "slowTo", note.every, 0.005f, 5);
@@ -165,6 +182,7 @@ NoteRecipe ReadNote(const json& v, const std::string& path) {
 }
 
 SoundRecipe ReadSound(const std::string& name, const json& v, const std::string& path) {
+    OnlyKeys(v, path, {"peak", "notes"});
     SoundRecipe sound;
     sound.name = name;
     sound.peak = Number(Field(v, path, "peak"), path + ".peak", 0.05f, 0.95f);
@@ -199,6 +217,7 @@ std::vector<MelodyNote> ReadMelodyBar(const json& v, const std::string& path) {
 }
 
 MusicRecipe ReadMusic(const json& v, const std::string& path) {
+    OnlyKeys(v, path, {"name", "sampleRate", "bpm", "peak", "chords", "melody", "arpeggio"});
     MusicRecipe music;
     music.name = Text(Field(v, path, "name"), path + ".name");
     if (!IsPlainName(music.name)) Fail(path + ".name", "must be a plain lower-case name");
@@ -224,6 +243,7 @@ MusicRecipe ReadMusic(const json& v, const std::string& path) {
 }
 
 AssetRecipes Read(const json& root) {
+    OnlyKeys(root, "recipes", {"tileSets", "backgrounds", "ui", "sounds", "music"});
     AssetRecipes r;
     const json& sets = Array(Field(root, "recipes", "tileSets"), "tileSets", kTileSetCount, kTileSetCount);
     for (std::size_t i = 0; i < sets.size(); ++i)

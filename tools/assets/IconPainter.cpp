@@ -109,7 +109,7 @@ Shader Hint(const UiRecipe& ui) {
     glass.top = Color::Rgba8(255, 248, 178);
     glass.gloss = 0;
     return [=](Paint& out, Vec2 p, float px) {
-        const Vec2 c{128, 104};
+        const Vec2 c{128, 112};
         // A warm halo and rays behind the bulb.
         const float halo = Clamp01(1.0f - Length(p - c) / 124.0f);
         out.Over(Color{1.0f, 0.86f, 0.35f, 0.45f}, halo * halo);
@@ -117,7 +117,7 @@ Shader Hint(const UiRecipe& ui) {
             float d = 1e9f;
             for (int i = 0; i < 7; ++i) {
                 const float a = -180.0f + 30.0f * static_cast<float>(i);
-                d = std::min(d, Segment(q - c, Polar(90, a), Polar(110, a)) - 6.0f);
+                d = std::min(d, Segment(q - c, Polar(86, a), Polar(102, a)) - 6.0f);
             }
             return d;
         };
