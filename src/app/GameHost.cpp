@@ -1,9 +1,9 @@
 #include "app/GameHost.h"
 
 #include "app/DemoScene.h"
-#include "app/InterimGameScene.h"
 #include "app/LayeredResourceFiles.h"
 #include "app/TrackedPreferenceStore.h"
+#include "audio/AudioManager.h"
 #include "audio/AudioModule.h"
 #include "backends/headless/DirectoryResourceFiles.h"
 #include "backends/headless/MemoryObjectDatabase.h"
@@ -21,6 +21,7 @@
 #include "backends/sqlite/SqliteObjectDatabase.h"
 #include "backends/sqlite/SqlitePreferenceStore.h"
 #include "core/CardTemplates.h"
+#include "core/GameScreen.h"
 #include "economy/CashTable.h"
 #include "economy/DBManager.h"
 #include "economy/GameDefine.h"
@@ -37,6 +38,7 @@
 #include "engine/res/Templates.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
 #include "engine/time/MainThreadQueue.h"
 #include "engine/ui/Screen.h"
 #include "services/EventManager.h"
@@ -131,6 +133,7 @@ struct GameHost::Parts {
         font.reset();
         ForgetRunWideObjects();
         PlayerPrefsUtil::SetStore(nullptr);
+        AudioManager::SetDevice(nullptr);
         Templates::SetCurrent(nullptr);
         Resources::SetCurrent(nullptr);
     }
@@ -171,6 +174,7 @@ std::unique_ptr<GameHost> GameHost::Create(const GameHostOptions& options) {
     p->resources->SetImageDecoder(&p->decoder);
     p->resources->SetRenderer(&p->Renderer());
     p->resources->SetAudioDevice(p->audio.get());
+    AudioManager::SetDevice(p->audio.get());
     p->resources->SetMainThreadQueue(&p->deliveries);
     Resources::SetCurrent(p->resources.get());
     p->templates = std::make_unique<Templates>();
@@ -233,7 +237,11 @@ std::unique_ptr<GameHost> GameHost::Create(const GameHostOptions& options) {
 
     CardTemplates::Register(*p->templates, p->font);
     RegisterShellScenes(scenes, *p->templates, {*p->platform, p->font});
-    RegisterInterimGameScene(scenes);
+    std::shared_ptr<Font> font = p->font;
+    scenes.Register(GameSceneManager::GameScene, [font](Scene&) {
+        // QA scripts and the button list name the screen's parts from "Game", the scene's name.
+        GameScreen::Build(font)->SetName(GameSceneManager::GameScene);
+    });
     p->remoteSettings = std::make_unique<BundledRemoteSettings>(*p->resources, &p->engine->Queue());
     scenes.LoadScene(GameSceneManager::LoadingScene);
     // The tuned values are fetched once a run, by an object that lives as long as the run.

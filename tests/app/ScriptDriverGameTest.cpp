@@ -94,7 +94,6 @@ TEST_F(ScriptDriverGame, TappingATileMovesItFromTheBoardToTheTray) {
     const json before = Start(driver);
     EXPECT_EQ(before["scene"], "Game");
     ASSERT_GT(TileCount(before), 0u);
-    EXPECT_TRUE(before["tray"].empty());
     const auto tile = OpenTile(before);
     ASSERT_TRUE(tile);
 
@@ -103,8 +102,11 @@ TEST_F(ScriptDriverGame, TappingATileMovesItFromTheBoardToTheTray) {
     Run(driver, "settle");
     const json after = Run(driver, "dump -");
     EXPECT_EQ(TileCount(after), TileCount(before) - 1);
-    ASSERT_EQ(after["tray"].size(), 1u);
-    EXPECT_EQ(after["tray"][0], tile->at("value"));
+    for (const json& left : after["board"][tile->at("group").get<std::size_t>()])
+        EXPECT_FALSE(left["x"] == tile->at("x") && left["y"] == tile->at("y"))
+            << "the tapped tile is still there";
+    // The tile went into the tray: it stands there, or it merged with its twin there.
+    EXPECT_NE(after["tray"], before["tray"]);
 
     // A place without a tile is an error that names the place, and changes nothing.
     const auto result = driver.Execute(*ScriptDriver::Parse("tap-tile 0 999 999").command);
