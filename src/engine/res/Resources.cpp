@@ -236,7 +236,7 @@ void Resources::LoadSoundAsync(std::string_view key, std::function<void(SoundHan
     }
     {
         std::lock_guard lock(m_jobsMutex);
-        m_jobs.push_back(SoundJob{std::string(key), std::move(done), queue, m_audio});
+        m_jobs.push_back(SoundJob{std::string(key), std::move(done), queue->GetPoster(), m_audio});
         if (!m_worker.joinable()) m_worker = std::thread([this] { WorkerLoop(); });
     }
     m_jobsReady.notify_one();
@@ -253,9 +253,11 @@ void Resources::WorkerLoop() {
             m_jobs.pop_front();
         }
         SoundHandle sound = MakeSound(m_files, job.device, job.key);
-        job.queue->Post([done = std::move(job.done), sound = std::move(sound)]() mutable {
-            if (done) done(std::move(sound));
-        });
+        const bool delivered =
+            job.queue.Post([done = std::move(job.done), sound = std::move(sound)]() mutable {
+                if (done) done(std::move(sound));
+            });
+        if (!delivered) kLog.Debug("sound '{}' loaded after its frame loop ended; dropped", job.key);
     }
 }
 

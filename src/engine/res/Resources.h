@@ -21,6 +21,7 @@
 //     auto level = Resources::Current().LoadText("Levels/Level0");
 //     Resources::Current().LoadSoundAsync("Sounds/bg_music", [](SoundHandle s) { ... });
 
+#include "engine/time/MainThreadQueue.h"
 #include "platform/AudioDevice.h"
 #include "platform/ImageDecoder.h"
 #include "platform/Renderer.h"
@@ -40,8 +41,6 @@
 #include <vector>
 
 namespace pv {
-
-class MainThreadQueue;
 
 // A picture loaded by key. Width and height are 0 when no decoder was set (headless runs that never
 // look at pixels); the id is 0 when no renderer was set or after the cache released the texture.
@@ -92,7 +91,7 @@ public:
     void SetRenderer(Renderer* renderer);
     void SetAudioDevice(AudioDevice* device) { m_audio = device; }
     // Where async results go; unset, the queue of the engine current at the time of the request.
-    // The queue's owner must outlive this object.
+    // A result whose queue is gone by the time it is ready is dropped.
     void SetMainThreadQueue(MainThreadQueue* queue) { m_queue = queue; }
 
     // Text without a leading UTF-8 byte-order mark.
@@ -117,7 +116,7 @@ private:
     struct SoundJob {
         std::string key;
         std::function<void(SoundHandle)> done;
-        MainThreadQueue* queue = nullptr;
+        MainThreadQueue::Poster queue;
         AudioDevice* device = nullptr;
     };
 

@@ -1,26 +1,66 @@
 #pragma once
 // Worker threads (HTTP, sound loading, SDK stand-ins) hand their results to the game through this
 // queue; the frame loop runs them on the main thread at the start of the next frame.
+//
+// A worker that may outlive the queue's owner (an engine torn down while a load is in flight) posts
+// through a Poster: once the queue is gone, its posts are dropped instead of touching freed memory.
 
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <vector>
 
 namespace pv {
 
 class MainThreadQueue {
+    struct State {
+        std::mutex mutex;
+        std::vector<std::function<void()>> tasks;
+        bool closed = false;
+    };
+
 public:
-    void Post(std::function<void()> task) {
-        std::lock_guard lock(m_mutex);
-        m_tasks.push_back(std::move(task));
+    // A handle a worker thread may keep; it never dangles.
+    class Poster {
+    public:
+        Poster() = default;
+        // False when the queue is gone (the task is dropped then).
+        bool Post(std::function<void()> task) const {
+            if (!m_state) return false;
+            std::lock_guard lock(m_state->mutex);
+            if (m_state->closed) return false;
+            m_state->tasks.push_back(std::move(task));
+            return true;
+        }
+
+    private:
+        friend class MainThreadQueue;
+        explicit Poster(std::shared_ptr<State> state) : m_state(std::move(state)) {}
+        std::shared_ptr<State> m_state;
+    };
+
+    MainThreadQueue() = default;
+    MainThreadQueue(const MainThreadQueue&) = delete;
+    MainThreadQueue& operator=(const MainThreadQueue&) = delete;
+    ~MainThreadQueue() {
+        std::vector<std::function<void()>> dropped;
+        {
+            std::lock_guard lock(m_state->mutex);
+            m_state->closed = true;
+            dropped.swap(m_state->tasks);
+        }
     }
+
+    Poster GetPoster() const { return Poster(m_state); }
+
+    void Post(std::function<void()> task) { GetPoster().Post(std::move(task)); }
 
     // Runs what was posted before this call; tasks posted while draining wait for the next frame.
     std::size_t Drain() {
         std::vector<std::function<void()>> batch;
         {
-            std::lock_guard lock(m_mutex);
-            batch.swap(m_tasks);
+            std::lock_guard lock(m_state->mutex);
+            batch.swap(m_state->tasks);
         }
         for (auto& task : batch)
             if (task) task();
@@ -28,13 +68,12 @@ public:
     }
 
     std::size_t Pending() const {
-        std::lock_guard lock(m_mutex);
-        return m_tasks.size();
+        std::lock_guard lock(m_state->mutex);
+        return m_state->tasks.size();
     }
 
 private:
-    mutable std::mutex m_mutex;
-    std::vector<std::function<void()>> m_tasks;
+    std::shared_ptr<State> m_state = std::make_shared<State>();
 };
 
 } // namespace pv

@@ -160,3 +160,16 @@ TEST(MainThreadQueueTest, WorkerResultsRunOnTheNextFrame) {
     engine.Tick(kFrame);
     EXPECT_EQ(value, 42);
 }
+
+TEST(MainThreadQueueTest, APostAfterTheQueueIsGoneIsDroppedNotDelivered) {
+    MainThreadQueue::Poster poster;
+    auto witness = std::make_shared<int>(0);
+    {
+        MainThreadQueue queue;
+        poster = queue.GetPoster();
+        EXPECT_TRUE(poster.Post([witness] { ++*witness; }));
+    } // queued but never drained: dropped with the queue
+    EXPECT_FALSE(poster.Post([witness] { ++*witness; }));
+    EXPECT_EQ(*witness, 0);
+    EXPECT_EQ(witness.use_count(), 1); // neither task is still held anywhere
+}
