@@ -52,7 +52,7 @@ struct CurlHttpClient::Job {
     bool post = false;
     std::string body;
     std::weak_ptr<CallbackMap> callbacks;
-    MainThreadQueue* queue = nullptr;
+    MainThreadQueue::Poster queue; // drops the answer once the game's frame loop is gone
 };
 
 // One running request on the worker thread.
@@ -124,7 +124,7 @@ HttpRequestId CurlHttpClient::Start(const std::string& url, bool post, std::stri
     job->post = post;
     job->body = std::move(body);
     job->callbacks = m_callbacks;
-    job->queue = queue;
+    job->queue = queue->GetPoster();
     const HttpRequestId id = job->id;
     m_callbacks->emplace(id, std::move(done));
 
@@ -170,7 +170,7 @@ void CurlHttpClient::Deliver(Job& job, HttpResponse response) {
         live->erase(it);
         if (done) done(response);
     };
-    job.queue->Post(std::move(task));
+    job.queue.Post(std::move(task));
 }
 
 void* CurlHttpClient::MakeEasy(Transfer& transfer, const CurlHttpClientOptions& options) {
