@@ -4,6 +4,11 @@
 #include "app/ScriptDriver.h"
 #include "economy/PlayerPrefsUtil.h"
 #include "engine/base/Random.h"
+#include "engine/res/Templates.h"
+#include "engine/scene/Node.h"
+#include "engine/ui/Image.h"
+#include "ui/UIBase.h"
+#include "ui/UIManager.h"
 
 #include <gtest/gtest.h>
 
@@ -80,6 +85,8 @@ std::optional<json> OpenTile(const json& state) {
     return std::nullopt;
 }
 
+class CoverWindow : public UIBase {};
+
 std::size_t TileCount(const json& state) {
     std::size_t count = 0;
     for (const json& layer : state["board"])
@@ -113,6 +120,41 @@ TEST_F(ScriptDriverGame, TappingATileMovesItFromTheBoardToTheTray) {
     EXPECT_FALSE(result.ok);
     EXPECT_NE(result.error.find("999"), std::string::npos) << result.error;
     EXPECT_EQ(Run(driver, "dump -")["tray"], after["tray"]);
+}
+
+TEST_F(ScriptDriverGame, AWindowOverTheBoardTakesTheTapUntilTheBackKeyClosesIt) {
+    ScriptDriver driver(Factory());
+    const json before = Start(driver);
+    const auto tile = OpenTile(before);
+    ASSERT_TRUE(tile);
+    const std::string tap =
+        "tap-tile " + tile->at("group").dump() + " " + tile->at("x").dump() + " " + tile->at("y").dump();
+
+    // A window as big as the screen, opened the way the game opens its windows.
+    constexpr const char* kCover = "Prefabs/DriverTestCover";
+    Templates::Current().Register(kCover, [](Node* parent) {
+        Node* root = Node::Create("DriverTestCover", parent);
+        root->sizeDelta = {1080, 1920};
+        root->AddComponent<Image>();
+        root->AddComponent<CoverWindow>()->EscapeType = WindowEscapeType::Close;
+        return root;
+    });
+    UIManager::Instance().ShowUI(kCover);
+    Run(driver, "wait 1");
+    EXPECT_EQ(Run(driver, "dump -")["windows"], json::array({kCover}));
+
+    Run(driver, tap);
+    Run(driver, "settle");
+    const json covered = Run(driver, "dump -");
+    EXPECT_EQ(covered["board"], before["board"]);
+    EXPECT_EQ(covered["tray"], before["tray"]);
+
+    Run(driver, "back");
+    Run(driver, "wait 1");
+    EXPECT_EQ(Run(driver, "dump -")["windows"], json::array());
+    Run(driver, tap);
+    Run(driver, "settle");
+    EXPECT_EQ(TileCount(Run(driver, "dump -")), TileCount(before) - 1);
 }
 
 TEST_F(ScriptDriverGame, RestartStartsAgainOnTheSameDataFolder) {
