@@ -123,25 +123,25 @@ Shader Hint(const UiRecipe& ui) {
         };
         Sticker(out, p, px, rays, ray, 0, 256);
         const auto base = [](Vec2 q) {
-            return std::min(Box(q - Vec2{128, 186}, {28, 18}, 8), Box(q - Vec2{128, 210}, {15, 8}, 6));
+            return std::min(Box(q - Vec2{128, 194}, {28, 18}, 8), Box(q - Vec2{128, 218}, {15, 8}, 6));
         };
-        Sticker(out, p, px, base, metal, 168, 218);
-        out.Over(Color{0.3f, 0.3f, 0.4f, 0.5f}, Coverage(std::fabs(p.y - 186.0f) - 2.0f, px) *
-                                                    Coverage(Box(p - Vec2{128, 186}, {26, 16}, 8), px));
+        Sticker(out, p, px, base, metal, 176, 226);
+        out.Over(Color{0.3f, 0.3f, 0.4f, 0.5f}, Coverage(std::fabs(p.y - 194.0f) - 2.0f, px) *
+                                                    Coverage(Box(p - Vec2{128, 194}, {26, 16}, 8), px));
         const auto bulb = [c](Vec2 q) {
-            const std::array<Vec2, 4> neck = {{{96, 140}, {160, 140}, {152, 172}, {104, 172}}};
+            const std::array<Vec2, 4> neck = {{{96, 148}, {160, 148}, {152, 180}, {104, 180}}};
             return SmoothMin(Circle(q - c, 64), Polygon(q, neck), 16);
         };
-        Sticker(out, p, px, bulb, glass, 40, 172);
+        Sticker(out, p, px, bulb, glass, 48, 180);
         // The filament, and a bright reflection on the glass.
         const float inside = Coverage(bulb(p) + 6.0f, px);
-        const std::array<Vec2, 5> zig = {{{108, 124}, {118, 104}, {128, 124}, {138, 104}, {148, 124}}};
+        const std::array<Vec2, 5> zig = {{{108, 132}, {118, 112}, {128, 132}, {138, 112}, {148, 132}}};
         float f = 1e9f;
         for (std::size_t i = 0; i + 1 < zig.size(); ++i)
             f = std::min(f, Segment(p, zig[i], zig[i + 1]));
-        f = std::min({f, Segment(p, {108, 124}, {112, 168}), Segment(p, {148, 124}, {144, 168})});
+        f = std::min({f, Segment(p, {108, 132}, {112, 176}), Segment(p, {148, 132}, {144, 176})});
         out.Over(Color::Rgba8(255, 150, 40), Coverage(f - 3.5f, px) * inside);
-        out.Over(Color{1, 1, 1, 0.8f}, Coverage(Ellipse(Rotate(p - Vec2{98, 80}, 0.6f), {13, 22}), px));
+        out.Over(Color{1, 1, 1, 0.8f}, Coverage(Ellipse(Rotate(p - Vec2{98, 88}, 0.6f), {13, 22}), px));
     };
 }
 
