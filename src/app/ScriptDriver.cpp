@@ -329,12 +329,7 @@ nlohmann::json ScriptDriver::Dump() {
     state["state"] = StateName(game ? game->CurState() : GameState::Ready);
     state["level"] = game ? game->LevelID : -1;
     state["score"] = game ? game->Score : 0;
-    // Stars are the level's score thresholds reached, at most three.
-    int stars = 0;
-    if (const MergeController* tray = MergeController::Instance(); tray && game)
-        for (std::size_t i = 0; i < tray->GameLevel.starScore.size() && stars < 3; ++i)
-            if (game->Score >= tray->GameLevel.starScore[i]) ++stars;
-    state["stars"] = stars;
+    state["stars"] = game ? game->StarCount : 0;
 
     json board = json::array();
     if (const CardController* controller = CardController::Instance())
