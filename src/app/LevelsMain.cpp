@@ -20,6 +20,7 @@ int main(int argc, char** argv) {
     if (command == "pool") return pv::levels::RunPool(args, std::cout, std::cerr);
     if (command == "check") return pv::levels::RunCheck(args, std::cout, std::cerr);
     if (command == "label") return pv::levels::RunLabel(args, std::cout, std::cerr);
+    if (command == "stars") return pv::levels::RunStars(args, std::cout, std::cerr);
     pv::levels::PrintUsage(std::cerr);
     return 2;
 }

@@ -18,7 +18,8 @@ void PrintUsage(std::ostream& err) {
     err << "usage: plumvale-levels pool TOTAL SIZE [OFFSET]   the value pool of TOTAL tiles with SIZE "
            "values\n"
            "       plumvale-levels check FILE...               check level files, one line per file\n"
-           "       plumvale-levels label VALUE                 the label shown on a tile of VALUE\n";
+           "       plumvale-levels label VALUE                 the label shown on a tile of VALUE\n"
+           "       plumvale-levels stars CARDCOUNT DIFFICULT ID   the star thresholds of an adjusted level\n";
 }
 
 } // namespace pv::levels

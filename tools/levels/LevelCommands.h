@@ -16,6 +16,7 @@ using Args = std::vector<std::string>;
 int RunPool(const Args& args, std::ostream& out, std::ostream& err);
 int RunCheck(const Args& args, std::ostream& out, std::ostream& err);
 int RunLabel(const Args& args, std::ostream& out, std::ostream& err);
+int RunStars(const Args& args, std::ostream& out, std::ostream& err);
 
 void PrintUsage(std::ostream& err);
 
