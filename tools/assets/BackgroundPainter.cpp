@@ -181,6 +181,7 @@ BackgroundPainter::BackgroundPainter(const BackgroundRecipe& recipe) : m_recipe(
         f.dark = Tone(f.colour, -0.06f);
     }
     m_sun = Tone(Accent(recipe, 0), 0.55f);
+    m_fruit = Color::Rgba8(124, 48, 110);
     m_cloud = MixOklab(Color::White(), Accent(recipe, 2), 0.10f);
 }
 
@@ -219,6 +220,12 @@ void BackgroundPainter::Hills(Paint& out, Vec2 p, float px) const {
             const float crown = Circle(q, tree.radius);
             const Color lit = Mix(tree.light, tree.dark, Clamp01(0.5f + q.y / (2 * tree.radius)));
             out.Over(lit, Coverage(crown, px));
+            out.Over(Color{1, 1, 1, 0.18f},
+                     Coverage(Circle(q + Vec2{0.3f, 0.35f} * tree.radius, tree.radius * 0.45f), px * 4));
+            // A few ripe plums in every crown.
+            static constexpr Vec2 kFruit[3] = {{-0.42f, 0.05f}, {0.34f, 0.22f}, {0.02f, 0.5f}};
+            for (const Vec2 f : kFruit)
+                out.Over(m_fruit, Coverage(Circle(q - f * tree.radius, tree.radius * 0.14f), px));
         }
         const float h = Height(i, p.x);
         if (p.y < h - 2) continue;

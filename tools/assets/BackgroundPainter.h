@@ -55,7 +55,7 @@ private:
 
     const BackgroundRecipe& m_recipe;
     std::vector<Color> m_sky; // one colour per row, and one past the bottom
-    Color m_sun, m_cloud;
+    Color m_sun, m_cloud, m_fruit;
     std::vector<Ridge> m_ridges;
     std::vector<std::vector<float>> m_heights; // per ridge, at x = -2.5 .. W + 2.5 in steps of 1
     struct Cluster {
