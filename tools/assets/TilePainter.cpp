@@ -64,6 +64,24 @@ float Twinkle(Vec2 p, float size) {
     return Star(p, size, 4, 2.4f);
 }
 
+// The gem's facet shading, -1 (in shade) to 1 (lit).
+float Facets(Vec2 q) {
+    // Eight facets between the table (an inner octagon) and the rim, lit from the upper left.
+    if (Octagon(q, 62) < 0.0f) return 0.0f;
+    const float angle = std::atan2(q.y, q.x);
+    const float sector = kPi / 4.0f;
+    const float k = std::floor((angle + sector / 2.0f) / sector);
+    const float centreAngle = k * sector;
+    const Vec2 light{-0.55f, -0.83f};
+    const auto lit = [&](float a) { return std::cos(a) * light.x + std::sin(a) * light.y; };
+    // Blend across the facet seams over about a pixel, so they stay clean.
+    const float offset = angle - centreAngle; // -sector/2 .. sector/2
+    const float toSeam = (sector / 2.0f - std::fabs(offset)) * Length(q);
+    const float neighbour = centreAngle + (offset > 0 ? sector : -sector);
+    const float w = 0.5f * Smoothstep(1.2f, 0.0f, toSeam);
+    return lit(centreAngle) * (1.0f - w) + lit(neighbour) * w;
+}
+
 } // namespace
 
 float TilePainter::Outline(TileShape shape, Vec2 p) {
@@ -103,27 +121,9 @@ TilePainter::TilePainter(const TileSetRecipe& set, int value) : m_set(set), m_va
     m_label.emplace(CardLabel(value), kCentre + box.offset, box.width, box.height);
 }
 
-float TilePainter::Facets(Vec2 q, float d) const {
-    // Eight facets between the table (an inner octagon) and the rim, lit from the upper left.
-    if (Octagon(q, 62) < 0.0f) return 0.0f;
-    (void)d;
-    const float angle = std::atan2(q.y, q.x);
-    const float sector = kPi / 4.0f;
-    const float k = std::floor((angle + sector / 2.0f) / sector);
-    const float centreAngle = k * sector;
-    const Vec2 light{-0.55f, -0.83f};
-    const auto lit = [&](float a) { return std::cos(a) * light.x + std::sin(a) * light.y; };
-    // Blend across the facet seams over about a pixel, so they stay clean.
-    const float offset = angle - centreAngle; // -sector/2 .. sector/2
-    const float toSeam = (sector / 2.0f - std::fabs(offset)) * Length(q);
-    const float neighbour = centreAngle + (offset > 0 ? sector : -sector);
-    const float w = 0.5f * Smoothstep(1.2f, 0.0f, toSeam);
-    return lit(centreAngle) * (1.0f - w) + lit(neighbour) * w;
-}
-
 void TilePainter::Decorate(Paint& out, Vec2 q, float d, float px) const {
     if (m_set.shape == TileShape::Gem) {
-        const float facet = Facets(q, d);
+        const float facet = Facets(q);
         const Color tint = facet > 0 ? Color{1, 1, 1, 0.30f * facet} : Color{0, 0, 0, -0.22f * facet};
         out.Over(tint, Coverage(d + 1.0f, px));
         // A bright rim on the table.

@@ -37,7 +37,6 @@ public:
 
 private:
     float Body(Vec2 q) const { return Outline(m_set.shape, q); }
-    float Facets(Vec2 q, float d) const; // the gem's facet shading, -1..1
     void Decorate(Paint& out, Vec2 q, float d, float px) const;
     void StemAndLeaf(Paint& out, Vec2 q, float px) const;
 
