@@ -1,5 +1,5 @@
-// plumvale-levels: the level designer's companion. Prints value pools and tile labels and checks
-// level files before they ship.
+// plumvale-levels: the level designer's companion. Prints value pools and tile labels, checks
+// level files before they ship, makes new levels and plays them with a bot to see how hard they are.
 
 #include "engine/base/Log.h"
 #include "levels/LevelCommands.h"
@@ -21,6 +21,8 @@ int main(int argc, char** argv) {
     if (command == "check") return pv::levels::RunCheck(args, std::cout, std::cerr);
     if (command == "label") return pv::levels::RunLabel(args, std::cout, std::cerr);
     if (command == "stars") return pv::levels::RunStars(args, std::cout, std::cerr);
+    if (command == "generate") return pv::levels::RunGenerate(args, std::cout, std::cerr);
+    if (command == "simulate") return pv::levels::RunSimulate(args, std::cout, std::cerr);
     pv::levels::PrintUsage(std::cerr);
     return 2;
 }

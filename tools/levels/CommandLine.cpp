@@ -19,7 +19,9 @@ void PrintUsage(std::ostream& err) {
            "values\n"
            "       plumvale-levels check FILE...               check level files, one line per file\n"
            "       plumvale-levels label VALUE                 the label shown on a tile of VALUE\n"
-           "       plumvale-levels stars CARDCOUNT DIFFICULT ID   the star thresholds of an adjusted level\n";
+           "       plumvale-levels stars CARDCOUNT DIFFICULT ID   the star thresholds of an adjusted level\n"
+           "       plumvale-levels generate --index N [--seed S]   a new regular level N as JSON\n"
+           "       plumvale-levels simulate FILE... [--games N] [--seed S]   bot win rate, score and stars\n";
 }
 
 } // namespace pv::levels

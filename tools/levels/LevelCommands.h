@@ -17,6 +17,8 @@ int RunPool(const Args& args, std::ostream& out, std::ostream& err);
 int RunCheck(const Args& args, std::ostream& out, std::ostream& err);
 int RunLabel(const Args& args, std::ostream& out, std::ostream& err);
 int RunStars(const Args& args, std::ostream& out, std::ostream& err);
+int RunGenerate(const Args& args, std::ostream& out, std::ostream& err);
+int RunSimulate(const Args& args, std::ostream& out, std::ostream& err);
 
 void PrintUsage(std::ostream& err);
 

@@ -1,0 +1,254 @@
+// The level generator and the bot that judges its levels: what the generator hands out must pass
+// the designer's check and stay mirrored and on the board, the curve must grow, and the bot must
+// play by the game's rules (no covered tile ever taken, the tray's scores to the point).
+
+#include "levels/LevelGenerator.h"
+#include "levels/LevelCommands.h"
+#include "levels/LevelSimulator.h"
+
+#include "core/CoverMap.h"
+#include "core/DifficultyRules.h"
+#include "core/MergeRules.h"
+#include "engine/base/Log.h"
+#include "engine/base/Random.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+using namespace pv;
+using namespace pv::levels;
+
+namespace {
+
+// A failed pool search logs a line per refused count while the plan looks for makeable ones.
+class QuietLog : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Log::SetSink([](LogLevel, std::string_view) {});
+    }
+    void TearDown() override { Log::SetSink({}); }
+};
+
+class GeneratedLevels : public QuietLog {};
+class SimulatedGames : public QuietLog {};
+
+// From the first level, through the step to four values, to the deepest stacks.
+constexpr int kSampled[] = {0, 9, 10, 39};
+
+// Each level is made once for the whole program; a deep one takes the generator a while, since
+// its bot plays every candidate layout.
+const GameLevel& Made(int index, std::uint64_t seed = 1) {
+    static std::map<std::pair<int, std::uint64_t>, GameLevel> made;
+    const auto key = std::make_pair(index, seed);
+    if (auto it = made.find(key); it != made.end()) return it->second;
+    auto result = LevelGenerator::Generate(index, seed);
+    EXPECT_TRUE(result) << result.Error;
+    return made[key] = result ? *result.Level : GameLevel{};
+}
+
+GameLevel MakeLevel(std::vector<std::vector<std::vector<float>>> layers, int difficult) {
+    GameLevel level;
+    level.difficult = difficult;
+    level.layers = std::move(layers);
+    level.cardCount = static_cast<std::int32_t>(level.PositionCount());
+    level.starScore = {1000, 2000, 3000, 4000};
+    return level;
+}
+
+} // namespace
+
+TEST_F(GeneratedLevels, GeneratedLevelsPassTheCheckAndFitThePlan) {
+    for (int index : kSampled) {
+        SCOPED_TRACE(index);
+        const GameLevel& level = Made(index);
+        const LevelPlan plan = LevelGenerator::Plan(index);
+        const std::string text = LevelGenerator::ToJson(level);
+        EXPECT_EQ(CheckLevelText(text, "Level" + std::to_string(index) + ".json"), "");
+
+        // What the file says is what was made.
+        const auto reread = GameLevel::FromJson(text);
+        ASSERT_TRUE(reread) << reread.Error;
+        EXPECT_EQ(reread.Level->layers, level.layers);
+        EXPECT_EQ(level.id, index);
+        EXPECT_EQ(level.cardCount, plan.Tiles);
+        EXPECT_EQ(static_cast<int>(level.layers.size()), plan.Layers);
+        EXPECT_EQ(level.difficult, plan.Difficult);
+        const auto stars = DifficultyRules::StarScore(plan.Tiles, plan.Difficult, index);
+        EXPECT_EQ(level.starScore, std::vector<std::int32_t>(stars.begin(), stars.end()));
+        // Even the smallest level asks for some score before its first star.
+        EXPECT_GT(level.starScore[0], 0);
+
+        float low = 0, high = 0;
+        for (const auto& layer : level.layers) {
+            ASSERT_FALSE(layer.empty());
+            for (const auto& p : layer) {
+                EXPECT_LE(std::fabs(p[0]), LevelGenerator::kMaxX);
+                EXPECT_LE(std::fabs(p[1]), LevelGenerator::kMaxY);
+                low = std::min(low, p[1]);
+                high = std::max(high, p[1]);
+            }
+        }
+        // Centred on the board up and down too, to the half-tile grid's quarter.
+        EXPECT_LE(std::fabs(low + high), 0.5f);
+    }
+}
+
+TEST_F(GeneratedLevels, EveryLayerIsItsOwnMirrorImage) {
+    for (int index : kSampled) {
+        SCOPED_TRACE(index);
+        const GameLevel& level = Made(index);
+        for (std::size_t k = 0; k < level.layers.size(); ++k) {
+            std::multiset<std::pair<float, float>> tiles, mirrored;
+            for (const auto& p : level.layers[k]) {
+                tiles.insert({p[0], p[1]});
+                mirrored.insert({p[0] == 0.0f ? 0.0f : -p[0], p[1]});
+            }
+            EXPECT_EQ(tiles, mirrored) << "layer " << k;
+        }
+    }
+}
+
+TEST_F(GeneratedLevels, UpperLayersRestOnTheLayerBelow) {
+    const GameLevel& level = Made(39);
+    for (std::size_t k = 1; k < level.layers.size(); ++k)
+        for (const auto& p : level.layers[k]) {
+            const FloatVec2 here(p[0], p[1]);
+            const bool rests =
+                std::any_of(level.layers[k - 1].begin(), level.layers[k - 1].end(), [&](const auto& q) {
+                    return CoverMap::Overlaps(here, {q[0], q[1]});
+                });
+            EXPECT_TRUE(rests) << "layer " << k << " at (" << p[0] << ", " << p[1] << ")";
+        }
+}
+
+TEST_F(GeneratedLevels, TheCurveGrowsFromSmallShallowLevelsToDeepOnes) {
+    int previousTiles = 0, previousLayers = 0;
+    std::set<std::string_view> shapes;
+    for (int index = 0; index < LevelGenerator::kCurveLevels; ++index) {
+        SCOPED_TRACE(index);
+        const LevelPlan plan = LevelGenerator::Plan(index);
+        EXPECT_GT(plan.Tiles, previousTiles);
+        EXPECT_GE(plan.Layers, previousLayers);
+        EXPECT_EQ(plan.Difficult, index < 10 ? 3 : 4);
+        previousTiles = plan.Tiles;
+        previousLayers = plan.Layers;
+        shapes.insert(plan.Shape);
+    }
+    EXPECT_LE(LevelGenerator::Plan(0).Tiles, 20);
+    EXPECT_GE(previousTiles, 100);
+    EXPECT_EQ(LevelGenerator::Plan(0).Layers, LevelGenerator::kMinLayers);
+    EXPECT_EQ(previousLayers, LevelGenerator::kMaxLayers);
+    EXPECT_GE(shapes.size(), 12u);
+}
+
+TEST_F(GeneratedLevels, TheSameIndexAndSeedMakeTheSameLevel) {
+    const std::string first = LevelGenerator::ToJson(Made(5, 1));
+    EXPECT_EQ(LevelGenerator::ToJson(Made(5, 1)), first);
+    EXPECT_NE(LevelGenerator::ToJson(Made(5, 2)), first);
+    EXPECT_FALSE(LevelGenerator::Generate(-1, 1));
+}
+
+TEST(LevelSimulator, ATakeScoresWhatTheTrayWould) {
+    using R = MergeRules;
+    struct Case {
+        std::vector<std::int32_t> tray;
+        std::int32_t value;
+        std::int32_t points;
+        std::vector<std::int32_t> after;
+    };
+    const Case cases[] = {
+        {{5, 3}, 3, 30 + R::ComboScore(1, 3), {5, 4}},
+        {{4, 2}, 1, 30, {4, 2, 1}},
+        // The guided cascade: one 2 merges all the way up to an 8.
+        {{7, 6, 5, 4, 3, 2},
+         2,
+         30 + R::ComboScore(1, 2) + R::ComboScore(2, 3) + R::ComboScore(3, 4) + R::ComboScore(4, 5) +
+             R::ComboScore(5, 6) + R::ComboScore(6, 7),
+         {8}},
+        // A tray left unsettled by an undo: the 2s come after the chained 3s, so they start a new
+        // chain and score a first merge, not a third.
+        {{5, 5, 3, 3, 2, 2},
+         1,
+         30 + R::ComboScore(1, 5) + R::ComboScore(2, 3) + R::ComboScore(1, 2),
+         {6, 4, 3, 1}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::int32_t> tray = c.tray;
+        EXPECT_EQ(LevelSimulator::Take(tray, c.value), c.points) << c.value;
+        EXPECT_EQ(tray, c.after);
+        // The bot's quick count of the cascade agrees with playing it out, on any settled tray.
+        if (MergeRules::MergeIndex(c.tray) < 0) {
+            EXPECT_EQ(LevelSimulator::CascadeLength(c.tray, c.value),
+                      static_cast<int>(c.tray.size() + 1 - c.after.size()));
+        }
+    }
+}
+
+TEST(LevelSimulator, StarsCountTheThresholdsReached) {
+    const std::vector<std::int32_t> stars{1000, 2000, 3000, 4000};
+    const std::pair<std::int32_t, int> cases[] = {{999, 0}, {1000, 1}, {2500, 2}, {3000, 3}, {9000, 3}};
+    for (const auto& [score, count] : cases)
+        EXPECT_EQ(LevelSimulator::Stars(stars, score), count) << score;
+}
+
+// Three tiles in a row, dealt 2, 1, 1: the bot starts low and then takes what merges.
+TEST(LevelSimulator, TheBotTakesTheLowestTileThenWhatMerges) {
+    const LevelSimulator sim(MakeLevel({{{-1, 0}, {0, 0}, {1, 0}}}, 2));
+    const auto game = sim.Play({2, 1, 1});
+    EXPECT_TRUE(game.Won);
+    EXPECT_EQ(game.Taken, (std::vector<int>{1, 2, 0}));
+    EXPECT_EQ(game.Score, 3 * 30 + 2 * MergeRules::ComboScore(1, 1));
+    EXPECT_EQ(game.Tray, (std::vector<std::int32_t>{3}));
+}
+
+TEST_F(SimulatedGames, TheBotNeverTakesACoveredTile) {
+    // A tile across two others must go first, even though the 1s beneath it are lower.
+    const LevelSimulator bridge(MakeLevel({{{0, 0}, {1, 0}}, {{0.5f, 0}}}, 2));
+    EXPECT_EQ(bridge.Play({1, 1, 2}).Taken.front(), 2);
+
+    // Whole games on a deep generated level, every take checked against the tiles still there.
+    const GameLevel& level = Made(39);
+    const LevelSimulator sim(level);
+    Random random(3);
+    for (int game = 0; game < 8; ++game) {
+        const auto played = sim.Play(sim.Deal(random));
+        std::vector<bool> gone(sim.Tiles().size(), false);
+        for (int taken : played.Taken) {
+            const auto& tile = sim.Tiles()[static_cast<std::size_t>(taken)];
+            for (std::size_t other = 0; other < sim.Tiles().size(); ++other) {
+                const auto& above = sim.Tiles()[other];
+                EXPECT_FALSE(!gone[other] && above.Layer > tile.Layer &&
+                             CoverMap::Overlaps(tile.Position, above.Position))
+                    << "game " << game << " took tile " << taken << " from under tile " << other;
+            }
+            gone[static_cast<std::size_t>(taken)] = true;
+        }
+        if (played.Won) {
+            EXPECT_EQ(played.Taken.size(), sim.Tiles().size());
+        } else {
+            EXPECT_EQ(played.Tray.size(), LevelSimulator::kTraySlots) << "a game is only lost on a full tray";
+        }
+    }
+}
+
+TEST_F(SimulatedGames, RunsAreRepeatableAndLossesEarnNoStars) {
+    const LevelSimulator sim(Made(39));
+    const auto first = sim.Run(40, 11);
+    const auto again = sim.Run(40, 11);
+    EXPECT_EQ(first.Games, 40);
+    EXPECT_EQ(again.Wins, first.Wins);
+    EXPECT_DOUBLE_EQ(again.MeanScore, first.MeanScore);
+    EXPECT_GT(first.MeanScore, 0.0);
+    // A loss counts no stars, so the mean is at most three per win.
+    EXPECT_LE(first.MeanStars, 3.0 * first.WinRate() + 1e-9);
+
+    // A level that cannot be dealt plays no games.
+    EXPECT_EQ(LevelSimulator(MakeLevel({{{0, 0}, {1, 0}, {2, 0}}}, 2)).Run(5, 1).Games, 0);
+}

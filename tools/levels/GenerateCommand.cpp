@@ -1,0 +1,52 @@
+#include "LevelCommands.h"
+#include "LevelGenerator.h"
+
+#include <fmt/format.h>
+
+#include <ostream>
+
+namespace pv::levels {
+namespace {
+
+// Far beyond any level the curve plans; an index this big is a typing slip.
+constexpr int kMaxIndex = 9999;
+constexpr int kDefaultSeed = 1;
+
+} // namespace
+
+int RunGenerate(const Args& args, std::ostream& out, std::ostream& err) {
+    std::optional<int> index;
+    int seed = kDefaultSeed;
+    for (std::size_t i = 0; i < args.size(); i += 2) {
+        const auto value = i + 1 < args.size() ? ParseInt(args[i + 1]) : std::nullopt;
+        if (args[i] == "--index" && value && *value >= 0 && *value <= kMaxIndex) {
+            index = *value;
+        } else if (args[i] == "--seed" && value && *value >= 0) {
+            seed = *value;
+        } else {
+            err << "generate: '" << args[i] << "' needs --index 0.." << kMaxIndex << " or --seed 0 or more\n";
+            PrintUsage(err);
+            return 2;
+        }
+    }
+    if (!index) {
+        PrintUsage(err);
+        return 2;
+    }
+    const auto made = LevelGenerator::Generate(*index, static_cast<std::uint64_t>(seed));
+    if (!made) {
+        err << "generate: " << made.Error << '\n';
+        return 2;
+    }
+    const std::string text = LevelGenerator::ToJson(*made.Level);
+    // A level that the check would turn away is never handed out.
+    if (const std::string problem = CheckLevelText(text, fmt::format("Level{}.json", *index));
+        !problem.empty()) {
+        err << "generate: level " << *index << " came out unfit: " << problem << '\n';
+        return 2;
+    }
+    out << text;
+    return 0;
+}
+
+} // namespace pv::levels

@@ -1,0 +1,88 @@
+#include "LevelCommands.h"
+#include "LevelSimulator.h"
+
+#include <fmt/format.h>
+
+#include <filesystem>
+#include <fstream>
+#include <ostream>
+#include <sstream>
+
+namespace pv::levels {
+namespace {
+
+constexpr int kDefaultGames = 200;
+// Enough for a steady win rate many times over; more would only keep the designer waiting.
+constexpr int kMaxGames = 100000;
+constexpr int kDefaultSeed = 1;
+// As the check: a bigger file is not a level.
+constexpr std::uintmax_t kMaxFileBytes = 4u << 20;
+
+// The level in `path`, or the reason it cannot be played; a level the check refuses is not played.
+GameLevelResult ReadLevel(const std::string& path) {
+    std::error_code ec;
+    const auto bytes = std::filesystem::file_size(path, ec);
+    if (ec) return {std::nullopt, fmt::format("cannot read: {}", ec.message())};
+    if (bytes > kMaxFileBytes)
+        return {std::nullopt, fmt::format("{} bytes is too large for a level file", bytes)};
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (!in) return {std::nullopt, "cannot read the file"};
+    if (std::string problem = CheckLevelText(text.str(), path); !problem.empty())
+        return {std::nullopt, std::move(problem)};
+    if (std::filesystem::path(path).stem() == "Level-1")
+        return {std::nullopt, "the guided level deals fixed values and is not simulated"};
+    return GameLevel::FromJson(text.str());
+}
+
+} // namespace
+
+int RunSimulate(const Args& args, std::ostream& out, std::ostream& err) {
+    std::vector<std::string> files;
+    int games = kDefaultGames;
+    int seed = kDefaultSeed;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg != "--games" && arg != "--seed") {
+            files.push_back(arg);
+            continue;
+        }
+        const auto value = i + 1 < args.size() ? ParseInt(args[i + 1]) : std::nullopt;
+        ++i;
+        if (arg == "--games" && value && *value >= 1 && *value <= kMaxGames) {
+            games = *value;
+        } else if (arg == "--seed" && value && *value >= 0) {
+            seed = *value;
+        } else {
+            err << "simulate: " << arg << " needs "
+                << (arg == "--games" ? "1.." + std::to_string(kMaxGames) : "0 or more") << '\n';
+            PrintUsage(err);
+            return 2;
+        }
+    }
+    if (files.empty()) {
+        PrintUsage(err);
+        return 2;
+    }
+
+    out << fmt::format("{:<32} {:>5} {:>6} {:>6} {:>6} {:>6} {:>7} {:>5}\n", "file", "tiles", "values",
+                       "layers", "games", "won", "score", "stars");
+    int code = 0;
+    for (const auto& path : files) {
+        const auto read = ReadLevel(path);
+        if (!read) {
+            out << path << ": error: " << read.Error << '\n';
+            code = 1;
+            continue;
+        }
+        const GameLevel& level = *read.Level;
+        const auto summary = LevelSimulator(level).Run(games, static_cast<std::uint64_t>(seed));
+        out << fmt::format("{:<32} {:>5} {:>6} {:>6} {:>6} {:>5.1f}% {:>7.0f} {:>5.2f}\n", path,
+                           level.cardCount, level.difficult, level.layers.size(), summary.Games,
+                           100.0 * summary.WinRate(), summary.MeanScore, summary.MeanStars);
+    }
+    return code;
+}
+
+} // namespace pv::levels
