@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <type_traits>
 
 namespace pv {
 
@@ -34,12 +35,12 @@ struct RoutineState : std::enable_shared_from_this<RoutineState> {
     std::uint64_t id = 0;
 
     WaitKind wait = WaitKind::None;
-    double until = 0;                  // GameTime / RealTime deadline
-    std::function<bool()> predicate;   // Until
-    std::uint64_t suspendFrame = 0;    // a wait never ends in the pass in which it began
+    double until = 0;                // GameTime / RealTime deadline
+    std::function<bool()> predicate; // Until
+    std::uint64_t suspendFrame = 0;  // a wait never ends in the pass in which it began
     bool suspendedAtEndOfFrame = false;
-    std::shared_ptr<RoutineState> child;  // Child: the routine this one awaits
-    std::weak_ptr<RoutineState> parent;   // resumed at once when this one ends
+    std::shared_ptr<RoutineState> child; // Child: the routine this one awaits
+    std::weak_ptr<RoutineState> parent;  // resumed at once when this one ends
 
     bool running = false; // inside its own step right now
     bool done = false;    // finished or stopped; the frame is gone or about to go
@@ -67,7 +68,9 @@ public:
     struct promise_type {
         std::shared_ptr<RoutineState> state = std::make_shared<RoutineState>();
 
-        Routine get_return_object() { return Routine(coro::coroutine_handle<promise_type>::from_promise(*this)); }
+        Routine get_return_object() {
+            return Routine(coro::coroutine_handle<promise_type>::from_promise(*this));
+        }
         coro::suspend_always initial_suspend() noexcept { return {}; }
         coro::suspend_always final_suspend() noexcept { return {}; }
         void return_void() noexcept {}
@@ -117,21 +120,49 @@ struct WaitAwaiter {
 };
 
 // Game time: stands still while the time scale is 0.
-inline WaitAwaiter WaitForSeconds(float seconds) { return {WaitKind::GameTime, seconds, {}}; }
-inline WaitAwaiter WaitForSecondsRealtime(float seconds) { return {WaitKind::RealTime, seconds, {}}; }
-inline WaitAwaiter NextFrame() { return {WaitKind::NextFrame, 0, {}}; }
+inline WaitAwaiter WaitForSeconds(float seconds) {
+    return {WaitKind::GameTime, seconds, {}};
+}
+inline WaitAwaiter WaitForSecondsRealtime(float seconds) {
+    return {WaitKind::RealTime, seconds, {}};
+}
+inline WaitAwaiter NextFrame() {
+    return {WaitKind::NextFrame, 0, {}};
+}
 // After the frame has been drawn, before deferred destroys.
-inline WaitAwaiter WaitForEndOfFrame() { return {WaitKind::EndOfFrame, 0, {}}; }
-// Checked once a frame from the next frame on.
-inline WaitAwaiter WaitUntil(std::function<bool()> predicate) {
+inline WaitAwaiter WaitForEndOfFrame() {
+    return {WaitKind::EndOfFrame, 0, {}};
+}
+namespace detail {
+inline WaitAwaiter Until(std::function<bool()> predicate) {
     return {WaitKind::Until, 0, std::move(predicate)};
 }
-inline WaitAwaiter WaitWhile(std::function<bool()> predicate) {
-    return WaitUntil([p = std::move(predicate)] { return !p(); });
+} // namespace detail
+
+// Checked once a frame from the next frame on.
+//
+// g++ 12 destroys a lambda written inside a `co_await` expression twice, which is harmless only when
+// its captures have trivial destructors. So a predicate written inline may capture references,
+// `this` and plain values, but one that captures a shared_ptr, a string or a handle must be named
+// first:
+//     auto gone = [handle] { return !handle.IsRunning(); };
+//     co_await WaitUntil(gone);
+// The check below turns the mistake into a compile error on every compiler.
+template <class F> WaitAwaiter WaitUntil(F&& predicate) {
+    static_assert(std::is_lvalue_reference_v<F> || std::is_trivially_destructible_v<std::remove_cvref_t<F>>,
+                  "name a predicate whose captures have destructors before awaiting it (g++ 12 "
+                  "destroys such lambdas twice)");
+    return detail::Until(std::function<bool()>(std::forward<F>(predicate)));
+}
+template <class F> WaitAwaiter WaitWhile(F&& predicate) {
+    static_assert(std::is_lvalue_reference_v<F> || std::is_trivially_destructible_v<std::remove_cvref_t<F>>,
+                  "name a predicate whose captures have destructors before awaiting it (g++ 12 "
+                  "destroys such lambdas twice)");
+    return detail::Until([p = std::function<bool()>(std::forward<F>(predicate))] { return !p(); });
 }
 // Waits until another, separately started routine has ended.
-inline WaitAwaiter WaitFor(RoutineHandle handle) {
-    return WaitUntil([handle] { return !handle.IsRunning(); });
+inline WaitAwaiter WaitFor(const RoutineHandle& handle) {
+    return detail::Until([handle] { return !handle.IsRunning(); });
 }
 
 } // namespace pv

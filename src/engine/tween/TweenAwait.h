@@ -14,7 +14,7 @@ namespace pv {
 inline WaitAwaiter WaitFor(const TweenPtr& tween) {
     // A weak hold: waiting for a tween must not keep it (or what its callbacks hold) alive.
     std::weak_ptr<Tween> weak = tween;
-    return WaitUntil([weak] {
+    return detail::Until([weak] {
         const auto t = weak.lock();
         return !t || !t->IsActive() || t->IsComplete();
     });

@@ -173,3 +173,21 @@ TEST(MainThreadQueueTest, APostAfterTheQueueIsGoneIsDroppedNotDelivered) {
     EXPECT_EQ(*witness, 0);
     EXPECT_EQ(witness.use_count(), 1); // neither task is still held anywhere
 }
+
+TEST_F(RoutineTest, ANamedPredicateMayHoldOwningCaptures) {
+    // The form the engine asks for when a predicate owns something (see WaitUntil).
+    Host* host = MakeHost();
+    auto flag = std::make_shared<bool>(false);
+    auto body = [this](std::shared_ptr<bool> shared) -> Routine {
+        auto ready = [shared] { return *shared; };
+        co_await WaitUntil(ready);
+        steps.push_back("ready");
+    };
+    host->StartCoroutine(body(flag));
+    engine.RunFor(0.1);
+    EXPECT_TRUE(steps.empty());
+    *flag = true;
+    engine.Tick(kFrame);
+    EXPECT_EQ(steps, (std::vector<std::string>{"ready"}));
+    EXPECT_EQ(flag.use_count(), 1);
+}
