@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 
 #include <ostream>
+#include <string>
 
 namespace pv::levels {
 namespace {
@@ -19,17 +20,28 @@ int RunGenerate(const Args& args, std::ostream& out, std::ostream& err) {
     int seed = kDefaultSeed;
     for (std::size_t i = 0; i < args.size(); i += 2) {
         const auto value = i + 1 < args.size() ? ParseInt(args[i + 1]) : std::nullopt;
-        if (args[i] == "--index" && value && *value >= 0 && *value <= kMaxIndex) {
-            index = *value;
-        } else if (args[i] == "--seed" && value && *value >= 0) {
-            seed = *value;
+        std::string problem;
+        if (args[i] == "--index") {
+            if (value && *value >= 0 && *value <= kMaxIndex)
+                index = *value;
+            else
+                problem = fmt::format("--index needs a level number from 0 to {}", kMaxIndex);
+        } else if (args[i] == "--seed") {
+            if (value && *value >= 0)
+                seed = *value;
+            else
+                problem = "--seed needs a whole number of 0 or more";
         } else {
-            err << "generate: '" << args[i] << "' needs --index 0.." << kMaxIndex << " or --seed 0 or more\n";
+            problem = fmt::format("unknown option '{}'", args[i]);
+        }
+        if (!problem.empty()) {
+            err << "generate: " << problem << '\n';
             PrintUsage(err);
             return 2;
         }
     }
     if (!index) {
+        err << "generate: --index is required\n";
         PrintUsage(err);
         return 2;
     }
