@@ -294,6 +294,20 @@ TEST_F(Session, AWinAndALossInOneFrameEndTheLevelOnceAsAWin) {
     EXPECT_EQ(PlayerDataModule::Instance().GetLevelData(4)->Star, 2);
 }
 
+TEST_F(Session, ARetryDropsTheSnapshotCountsTheRestartAndDealsAfresh) {
+    auto game = Resume(1, LevelJson(1, 3, FortyPlaces()), Snapshot(1, 2, {{0, -2, -1.5f, 6}}, {5, 3}, 230));
+    ASSERT_EQ(game->game->Score, 230) << "resumed";
+    game->game->Retry(1);
+    EXPECT_EQ(prefs.GetString(GameController::LevelHistoryStr), "");
+    ASSERT_NE(PlayerDataModule::Instance().GetLevelData(1), nullptr);
+    EXPECT_EQ(PlayerDataModule::Instance().GetLevelData(1)->RetryCount, 1);
+    game->RunFor(2.0);
+    EXPECT_EQ(game->board->CardCount(), 40);
+    EXPECT_TRUE(game->TrayValues().empty());
+    EXPECT_EQ(game->game->Score, 0);
+    EXPECT_EQ(game->ScoreText(), "0");
+}
+
 TEST_F(Session, TheTipsWindowGreetsTheFirstLevelOnlyOnItsFirstPlay) {
     {
         auto game = Play(0, LevelJson(0, 3, FortyPlaces()));
