@@ -179,8 +179,9 @@ TEST_F(Resume, ADamagedSnapshotIsDroppedWithOneLineAndTheLevelStartsFresh) {
         {"a negative score", with([](auto& d) { d.Score = -1; })},
         {"a huge score", with([](auto& d) { d.Score = 2147483647; })},
     };
-    for (const auto& [name, stored] : cases) {
-        SCOPED_TRACE(name);
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(entry.first);
+        const std::string& stored = entry.second;
         Store([&](PreferenceStore& p) {
             p.SetInt(GameDefine::CurrentLevel, 2);
             p.SetString(GameController::LevelHistoryStr, stored);
