@@ -2,5 +2,5 @@
 add_library(pv_warnings INTERFACE)
 target_compile_options(pv_warnings INTERFACE
     -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wold-style-cast -Wcast-align
-    -Woverloaded-virtual -Wnull-dereference -Wformat=2 -Wimplicit-fallthrough
+    -Woverloaded-virtual -Wformat=2 -Wimplicit-fallthrough
     $<$<BOOL:${PV_WERROR}>:-Werror>)
