@@ -1,5 +1,6 @@
 #include "core/GameLevel.h"
 
+#include "engine/base/JsonDepth.h"
 #include "engine/base/Log.h"
 
 #include <fmt/format.h>
@@ -129,27 +130,6 @@ std::string ReadLayers(const Json& value, std::vector<std::vector<std::vector<fl
 // deeper is damage, and refusing it before parsing keeps a hostile file cheap.
 constexpr int kMaxDepth = 32;
 
-bool NestsTooDeep(std::string_view text) {
-    int depth = 0;
-    bool inString = false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (inString) {
-            if (c == '\\')
-                ++i;
-            else if (c == '"')
-                inString = false;
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            if (++depth > kMaxDepth) return true;
-        } else if (c == ']' || c == '}') {
-            --depth;
-        }
-    }
-    return false;
-}
-
 GameLevelResult Refuse(std::string error) {
     log.Error("level refused: {}", error);
     return {std::nullopt, std::move(error)};
@@ -158,7 +138,8 @@ GameLevelResult Refuse(std::string error) {
 } // namespace
 
 GameLevelResult GameLevel::FromJson(std::string_view text) {
-    if (NestsTooDeep(text)) return Refuse(fmt::format("level text nests deeper than {} levels", kMaxDepth));
+    if (JsonNestsDeeperThan(text, kMaxDepth))
+        return Refuse(fmt::format("level text nests deeper than {} levels", kMaxDepth));
     const Json root = Json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
     if (root.is_discarded()) return Refuse("level text is not valid JSON");
     if (!root.is_object())

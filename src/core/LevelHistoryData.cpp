@@ -2,6 +2,7 @@
 
 #include "core/FloatVec2.h"
 #include "core/GameLevel.h"
+#include "engine/base/JsonDepth.h"
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -17,27 +18,6 @@ using Json = nlohmann::ordered_json;
 
 // The stored form is four brackets deep; anything much deeper is damage, refused before parsing.
 constexpr int kMaxDepth = 8;
-
-bool NestsTooDeep(std::string_view text) {
-    int depth = 0;
-    bool inString = false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (inString) {
-            if (c == '\\')
-                ++i;
-            else if (c == '"')
-                inString = false;
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            if (++depth > kMaxDepth) return true;
-        } else if (c == ']' || c == '}') {
-            --depth;
-        }
-    }
-    return false;
-}
 
 LevelHistoryResult Refuse(std::string error) {
     return {std::nullopt, std::move(error)};
@@ -120,7 +100,8 @@ std::string LevelHistoryData::ToJson() const {
 LevelHistoryResult LevelHistoryData::FromJson(std::string_view text) {
     if (text.size() > kMaxTextSize)
         return Refuse(fmt::format("{} bytes, more than a snapshot holds", text.size()));
-    if (NestsTooDeep(text)) return Refuse(fmt::format("text nests deeper than {} levels", kMaxDepth));
+    if (JsonNestsDeeperThan(text, kMaxDepth))
+        return Refuse(fmt::format("text nests deeper than {} levels", kMaxDepth));
     const Json root = Json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
     if (root.is_discarded()) return Refuse("text is not valid JSON");
     if (auto problem =

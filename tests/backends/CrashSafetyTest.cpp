@@ -55,15 +55,8 @@ struct Op {
     std::uint64_t seq;
 };
 
-std::uint64_t Mix(std::uint64_t x) {
-    x += 0x9e3779b97f4a7c15ULL;
-    x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ULL;
-    x = (x ^ (x >> 27)) * 0x94d049bb133111ebULL;
-    return x ^ (x >> 31);
-}
-
 Op OpFor(std::uint64_t seq) {
-    const std::uint64_t h = Mix(seq);
+    const std::uint64_t h = test::Mix(seq);
     const auto kind = static_cast<Kind>(h % 4);
     const int counts[] = {kIntKeys, kFloatKeys, kStringKeys, kLevels};
     return Op{kind, static_cast<int>((h >> 8) % static_cast<std::uint64_t>(counts[static_cast<int>(kind)])),

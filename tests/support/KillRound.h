@@ -25,6 +25,15 @@ inline int EnvInt(const char* name, int fallback) {
     return text && *text ? std::atoi(text) : fallback;
 }
 
+// A well-mixed 64-bit hash (splitmix64), so a writer's operations follow from its sequence number
+// alone and the parent can rebuild what the files must hold.
+inline std::uint64_t Mix(std::uint64_t x) {
+    x += 0x9e3779b97f4a7c15ULL;
+    x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ULL;
+    x = (x ^ (x >> 27)) * 0x94d049bb133111ebULL;
+    return x ^ (x >> 31);
+}
+
 // Short lines are written whole by one write() to a pipe, so a kill never leaves half a line.
 inline void WriteLine(int fd, const std::string& line) {
     if (write(fd, line.data(), line.size()) != static_cast<ssize_t>(line.size())) _exit(4);
