@@ -4,7 +4,7 @@
 #include "core/GameController.h"
 #include "core/MergeController.h"
 #include "core/RoundedImage.h"
-#include "economy/CompletePanel.h"
+#include "economy/CompletePanelView.h"
 #include "engine/render/Font.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -243,7 +243,7 @@ Node* GameScreen::Build(const std::shared_ptr<Font>& font) {
     BuildPlay(root);
     BuildBottom(root, font);
     BuildGuide(root, font);
-    Stretched(P::CompletePanel, root)->AddComponent<CompletePanel>();
+    CompletePanelView::Build(root, font);
 
     // Last, so it finds every part it looks for.
     root->AddComponent<GameController>();

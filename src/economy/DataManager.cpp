@@ -151,17 +151,87 @@ void DataManager::LoadCardIcons(Resources& resources) {
         icons.reserve(kCardIconCount);
         for (std::int32_t value = 1; value <= kCardIconCount; ++value) {
             const std::string key = CardIconKey(theme, value);
-            TextureHandle texture = resources.LoadTexture(key);
-            missing += texture ? 0 : 1;
-            icons.push_back(texture ? Sprite::FromTexture(std::move(texture), key) : nullptr);
+            auto picture = LoadSprite(resources, key);
+            missing += picture ? 0 : 1;
+            icons.push_back(std::move(picture));
         }
     }
     if (missing) kLog.Error("{} of {} tile pictures are missing", missing, kThemeCount * kCardIconCount);
 }
 
+std::shared_ptr<const Sprite> DataManager::LoadSprite(Resources& resources, const std::string& key,
+                                                      SpriteBorder border) {
+    if (s_atlas) {
+        if (auto packed = s_atlas->Find(key)) return packed;
+        if (auto image = resources.LoadImage(key)) {
+            if (auto packed = s_atlas->Add(key, *image, border)) return packed;
+        }
+    }
+    TextureHandle texture = resources.LoadTexture(key);
+    if (!texture) return nullptr;
+    auto picture = Sprite::FromTexture(std::move(texture), key);
+    if (!border.Any()) return picture;
+    return Sprite::Create(picture->name, picture->texture, picture->textureSize, picture->rect, border,
+                          picture->owner);
+}
+
+void DataManager::LoadNineSlice(Resources& resources) {
+    m_NineSliceRead = true;
+    const auto text = resources.LoadText(kNineSliceKey);
+    if (!text) return;
+    const Json root = Json::parse(text->begin(), text->end(), nullptr, false);
+    if (!root.is_object()) {
+        kLog.Error("'{}' is not a JSON object: pictures are drawn unsliced", kNineSliceKey);
+        return;
+    }
+    for (const auto& [name, edges] : root.items()) {
+        SpriteBorder border;
+        bool sound = edges.is_object();
+        for (const auto& [field, value] :
+             {std::pair{"left", &border.left}, std::pair{"right", &border.right},
+              std::pair{"top", &border.top}, std::pair{"bottom", &border.bottom}}) {
+            const auto it = sound ? edges.find(field) : edges.end();
+            const auto n = it != edges.end() ? Number(*it) : std::nullopt;
+            if (!n || *n < 0) {
+                sound = false;
+                break;
+            }
+            *value = *n;
+        }
+        if (sound)
+            m_NineSlice.emplace(name, border);
+        else
+            kLog.Error("'{}': the border of '{}' is not four numbers of 0 or more; drawn unsliced",
+                       kNineSliceKey, name);
+    }
+}
+
+std::shared_ptr<const Sprite> DataManager::GetUiSprite(std::string_view name) {
+    if (const auto it = m_UiSprites.find(name); it != m_UiSprites.end()) return it->second;
+    Resources* resources = Resources::TryCurrent();
+    if (!resources) return nullptr;
+    if (!m_NineSliceRead) LoadNineSlice(*resources);
+    const auto border = m_NineSlice.find(name);
+    auto picture = LoadSprite(*resources, UiSpriteKey(name),
+                              border != m_NineSlice.end() ? border->second : SpriteBorder{});
+    // A missing picture is remembered too: the screen asks for it again at every rebuild.
+    m_UiSprites.emplace(std::string(name), picture);
+    return picture;
+}
+
+std::shared_ptr<const Sprite> DataManager::GetCardMaskSprite(std::int32_t themeId) {
+    if (auto shaped = GetUiSprite(fmt::format("mask_{}", themeId))) return shaped;
+    return GetUiSprite("mask");
+}
+
+std::string DataManager::UiSpriteKey(std::string_view name) {
+    return fmt::format("Textures/UI/{}", name);
+}
+
 std::shared_ptr<const Sprite> DataManager::GetPropSprite(std::int32_t Icon) const {
     const std::string key = PropSpriteKey(Icon);
-    return Sprite::FromTexture(Resources::Current().LoadTexture(key), key);
+    if (auto picture = LoadSprite(Resources::Current(), key)) return picture;
+    return Sprite::Missing(key);
 }
 
 std::shared_ptr<const Sprite> DataManager::GetBackgroundSprite(std::int32_t Index) {

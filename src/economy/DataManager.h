@@ -9,9 +9,15 @@
 //
 //     auto& icons = DataManager::Instance()->CardIconDict[theme];    // entry v - 1 shows value v
 //     auto clip = DataManager::Instance()->GetAudioClip("click");    // null when there is none
+//     auto menu = DataManager::Instance()->GetUiSprite("menu");      // Textures/UI/menu, in the atlas
+//
+// With an atlas set (the composition root does it once), tile faces and interface pictures are
+// packed into its pages, so a screen full of tiles draws in a handful of calls; without one (tests,
+// tools) every picture is its own texture.
 
 #include "core/FloatVec2.h"
 #include "engine/render/Sprite.h"
+#include "engine/render/TextureAtlas.h"
 #include "engine/res/Resources.h"
 #include "engine/scene/Component.h"
 
@@ -65,6 +71,12 @@ public:
     // Background `Index`, decoded the first time and then kept. Null when there is no such picture
     // (nothing is kept then, and the caller keeps what it shows).
     std::shared_ptr<const Sprite> GetBackgroundSprite(std::int32_t Index);
+    // A picture of the interface by its file name under Textures/UI ("menu", "star_filled",
+    // "button_orange"), with the nine-slice border Textures/UI/NineSlice gives it. Packed once and
+    // kept; null when there is no such picture (the caller then draws a plain colour).
+    std::shared_ptr<const Sprite> GetUiSprite(std::string_view name);
+    // The darkening laid over a covered tile of that tile set, cut to the set's shape.
+    std::shared_ptr<const Sprite> GetCardMaskSprite(std::int32_t themeId);
     // The sound of that clip name, or null when there is none.
     SoundHandle GetAudioClip(std::string_view AudioClipName);
     // Loads the clips the first minutes need without blocking; ends when they have arrived.
@@ -77,10 +89,26 @@ public:
     static std::string PropSpriteKey(std::int32_t Icon);
     static std::string BackgroundKey(std::int32_t Index);
     static std::string AudioClipKey(std::string_view AudioClipName);
+    static std::string UiSpriteKey(std::string_view name);
     static constexpr const char* kTipLevelKey = "TipLevel/TipLevel";
+    static constexpr const char* kNineSliceKey = "Textures/UI/NineSlice";
+
+    // The atlas pictures are packed into; null (the default) keeps each picture its own texture.
+    // Set before the catalogue starts; the atlas must outlive every scene.
+    static void SetAtlas(TextureAtlas* atlas) { s_atlas = atlas; }
 
 private:
     void LoadCardIcons(Resources& resources);
+    // The picture under `key` as a sprite: packed into the atlas when there is one and it decodes,
+    // else its own texture; null when it is missing.
+    static std::shared_ptr<const Sprite> LoadSprite(Resources& resources, const std::string& key,
+                                                    SpriteBorder border = {});
+    void LoadNineSlice(Resources& resources);
+
+    std::map<std::string, std::shared_ptr<const Sprite>, std::less<>> m_UiSprites;
+    std::map<std::string, SpriteBorder, std::less<>> m_NineSlice;
+    bool m_NineSliceRead = false;
+    static inline TextureAtlas* s_atlas = nullptr;
 
     static inline ComponentRef<DataManager> s_instance;
 };

@@ -1,0 +1,96 @@
+#include "ui/ViewBuilder.h"
+
+#include "core/RoundedImage.h"
+#include "economy/DataManager.h"
+#include "engine/render/Font.h"
+#include "engine/scene/Node.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "text/LocalizationText.h"
+
+#include <algorithm>
+
+namespace pv {
+
+Node* ViewBuilder::Place(std::string_view name, Node* parent, Vec2 position, Vec2 size) {
+    Node* node = Node::Create(std::string(name), parent);
+    node->anchoredPosition = position;
+    node->sizeDelta = size;
+    return node;
+}
+
+Node* ViewBuilder::Stretched(std::string_view name, Node* parent) {
+    Node* node = Node::Create(std::string(name), parent);
+    node->StretchToParent();
+    return node;
+}
+
+Image* ViewBuilder::Paint(Node* node, Color color, bool raycast) {
+    auto* image = node->AddComponent<RoundedImage>();
+    image->SetColor(color);
+    image->SetCornerRadius(std::min(node->sizeDelta.x, node->sizeDelta.y) / 4);
+    image->SetRaycastTarget(raycast);
+    return image;
+}
+
+std::shared_ptr<const Sprite> ViewBuilder::FindSprite(std::string_view picture) {
+    DataManager* catalogue = DataManager::Instance();
+    if (!catalogue || picture.empty()) return nullptr;
+    auto sprite = catalogue->GetUiSprite(picture);
+    return sprite && !sprite->IsMissing() ? sprite : nullptr;
+}
+
+Image* ViewBuilder::Picture(Node* node, std::string_view picture, Color fallback, Color tint, bool raycast) {
+    auto sprite = FindSprite(picture);
+    if (!sprite) return Paint(node, fallback, raycast);
+    auto* image = node->AddComponent<Image>();
+    if (sprite->border.Any()) image->SetType(Image::Type::Sliced);
+    image->SetSprite(std::move(sprite));
+    image->SetColor(tint);
+    image->SetRaycastTarget(raycast);
+    return image;
+}
+
+Image* ViewBuilder::Icon(std::string_view name, Node* parent, std::string_view picture, Vec2 size,
+                         Vec2 position, Color fallback) {
+    Node* node = Place(name, parent, position, size);
+    auto sprite = FindSprite(picture);
+    if (!sprite) return Paint(node, fallback);
+    auto* image = node->AddComponent<Image>();
+    image->SetSprite(std::move(sprite));
+    image->SetPreserveAspect(true);
+    image->SetRaycastTarget(false);
+    return image;
+}
+
+Text* ViewBuilder::Label(std::string_view name, Node* parent, const std::shared_ptr<Font>& font, int size,
+                         std::string text, Color color, bool wrap) {
+    Node* node = Stretched(name, parent);
+    auto* label = node->AddComponent<Text>();
+    label->SetRaycastTarget(false);
+    label->SetFont(font);
+    label->SetFontSize(size);
+    label->SetAlignment(TextAnchor::MiddleCenter);
+    label->SetHorizontalOverflow(wrap ? HorizontalWrapMode::Wrap : HorizontalWrapMode::Overflow);
+    label->SetColor(color);
+    label->SetRichText(true);
+    label->SetText(std::move(text));
+    return label;
+}
+
+LocalizationText* ViewBuilder::Localized(Text* text, std::string_view key) {
+    auto* localized = text->GetNode()->AddComponent<LocalizationText>();
+    localized->KeyString = std::string(key);
+    return localized;
+}
+
+Node* ViewBuilder::MakeButton(std::string_view name, Node* parent, Vec2 position, Vec2 size,
+                              std::string_view picture, Color fallback) {
+    Node* node = Place(name, parent, position, size);
+    Picture(node, picture, fallback, kWhite, /*raycast=*/true);
+    node->AddComponent<Button>();
+    return node;
+}
+
+} // namespace pv
