@@ -137,7 +137,16 @@ void UIBase::Close() {
     sequence->OnComplete([self] {
         if (UIBase* window = self.Get()) window->DoClose();
     });
+    m_closeTween = sequence;
     OnClose(*sequence);
+}
+
+void UIBase::StopAnimations() {
+    for (TweenPtr* tween : {&m_showTween, &m_closeTween}) {
+        if (!*tween) continue;
+        (*tween)->Kill(false);
+        tween->reset();
+    }
 }
 
 void UIBase::AppendClose(Sequence& sequence, Node& content, CanvasGroup& group) const {
@@ -166,6 +175,7 @@ void UIBase::DoShow() {
 }
 
 void UIBase::DoClose() {
+    m_closeTween.reset();
     OnCloseOver();
     Node::Destroy(GetNode());
 }

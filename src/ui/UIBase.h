@@ -56,6 +56,9 @@ public:
     // ends; a window without one goes at once and silently. A second call does nothing.
     void Close();
     bool IsClosing() const { return m_closing; }
+    // Stops the show or close animation where it is, without its hooks: for a window swept away
+    // with everything else, whose animation must not end after it is gone.
+    void StopAnimations();
 
 protected:
     UIBase() = default;
@@ -77,6 +80,7 @@ private:
     void AppendClose(Sequence& sequence, Node& content, CanvasGroup& group) const;
 
     TweenPtr m_showTween;
+    TweenPtr m_closeTween;
     bool m_closing = false;
 };
 

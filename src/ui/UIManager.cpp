@@ -106,9 +106,10 @@ void UIManager::CloseUI(std::string_view Path) {
         kLog.Debug("'{}' was already destroyed; its registration is dropped", PanelPath);
         return;
     }
-    m_closing.erase(std::remove_if(m_closing.begin(), m_closing.end(), [](const NodeRef& n) { return !n; }),
-                    m_closing.end());
-    m_closing.emplace_back(window->GetNode());
+    m_closing.erase(
+        std::remove_if(m_closing.begin(), m_closing.end(), [](const ComponentRef<UIBase>& w) { return !w; }),
+        m_closing.end());
+    m_closing.emplace_back(window);
     window->Close();
 }
 
@@ -129,14 +130,20 @@ void UIManager::HideUI(std::string_view PanelPath) {
 }
 
 void UIManager::CloseAllUI() {
+    // The objects go at the end of the frame; their animations stop now, or one ending in this
+    // frame would still run the window's hooks after the sweep.
+    const auto sweep = [](UIBase& window) {
+        window.StopAnimations();
+        Node::Destroy(window.GetNode());
+    };
     for (const auto& [path, ref] : m_UIDict) {
         if (UIBase* window = ref.Get())
-            Node::Destroy(window->GetNode());
+            sweep(*window);
         else
             kLog.Debug("'{}' was already destroyed; skipped", path);
     }
-    for (const NodeRef& node : m_closing)
-        Node::Destroy(node.Get());
+    for (const ComponentRef<UIBase>& ref : m_closing)
+        if (UIBase* window = ref.Get()) sweep(*window);
     m_closing.clear();
     m_UIList.clear();
     m_UIDict.clear();

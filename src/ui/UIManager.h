@@ -79,7 +79,7 @@ private:
     std::map<std::string, ComponentRef<UIBase>, std::less<>> m_UIDict;
     std::deque<std::string> m_UIList;
     // Closed windows still animating out: out of the registry, but a scene change takes them too.
-    std::vector<NodeRef> m_closing;
+    std::vector<ComponentRef<UIBase>> m_closing;
 };
 
 } // namespace pv

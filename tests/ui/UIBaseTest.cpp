@@ -1,5 +1,6 @@
 #include "WindowFixture.h"
 
+#include "engine/tween/Ease.h"
 #include "engine/tween/Tweens.h"
 
 #include <cmath>
@@ -17,30 +18,79 @@ struct AnimationCase {
     float seconds; // how long the show and the close take
     ContentState start;
     ContentState closed;
+    // Part of the way in and part of the way out, which tells the easing curves apart.
+    int showFrames;
+    ContentState showSample;
+    int closeFrames;
+    ContentState closeSample;
 };
+
+float Between(float from, float to, Ease ease, float t) {
+    return from + (to - from) * Evaluate(ease, t);
+}
 
 void ExpectState(const ContentState& actual, const ContentState& expected, const char* when) {
     SCOPED_TRACE(when);
-    EXPECT_NEAR(actual.position.x, expected.position.x, kNear);
-    EXPECT_NEAR(actual.position.y, expected.position.y, kNear);
+    // Positions run to 2000 units, where a float carries about three decimals.
+    EXPECT_NEAR(actual.position.x, expected.position.x, 10 * kNear);
+    EXPECT_NEAR(actual.position.y, expected.position.y, 10 * kNear);
     EXPECT_NEAR(actual.scale.x, expected.scale.x, kNear);
     EXPECT_NEAR(actual.scale.y, expected.scale.y, kNear);
     EXPECT_NEAR(actual.scale.z, expected.scale.z, kNear);
     EXPECT_NEAR(actual.alpha, expected.alpha, kNear);
 }
 
+void Frames(Engine& engine, int n) {
+    for (int i = 0; i < n; ++i)
+        engine.Tick(1.0f / 60);
+}
+
 const ContentState kShown{{0, 0, 0}, {1, 1, 1}, 1};
 
 } // namespace
 
-// Each kind of entrance: where the content starts, that it arrives home exactly when OnShowOver
-// runs (not before), where it ends up when the close is over, and the two sounds.
+// Each kind of entrance: where the content starts, how it moves on the way (the easing), that it
+// arrives home exactly when OnShowOver runs (not before), how and where it leaves, and the two
+// sounds. An unset easing is the tweens' default.
 TEST_F(WindowTest, ShowAndCloseAnimationsEndWhereEachKindSays) {
+    const Ease unset = kDefaultEase;
     const AnimationCase cases[] = {
-        {PanelShowType::InOutBack, 1.0f, {{0, 2000, 0}, {1, 1, 1}, 1}, {{0, 2000, 0}, {1, 1, 1}, 1}},
-        {PanelShowType::Largen, 0.3f, {{0, 0, 0}, {0.3f, 0.3f, 0.3f}, 0}, {{0, 0, 0}, {0.3f, 0.3f, 0.3f}, 0}},
-        {PanelShowType::Spread, 0.3f, {{0, 0, 0}, {0, 1, 1}, 1}, {{0, 0, 0}, {0, 1, 1}, 1}},
-        {PanelShowType::Fade, 0.4f, {{0, 0, 0}, {1, 1, 1}, 0}, {{0, 0, 0}, {1, 1, 1}, 0}},
+        {PanelShowType::InOutBack,
+         1.0f,
+         {{0, 2000, 0}, {1, 1, 1}, 1},
+         {{0, 2000, 0}, {1, 1, 1}, 1},
+         15,
+         {{0, Between(2000, 0, Ease::InOutBack, 0.25f), 0}, {1, 1, 1}, 1},
+         15,
+         {{0, Between(0, 2000, Ease::InOutBack, 0.25f), 0}, {1, 1, 1}, 1}},
+        {PanelShowType::Largen,
+         0.3f,
+         {{0, 0, 0}, {0.3f, 0.3f, 0.3f}, 0},
+         {{0, 0, 0}, {0.3f, 0.3f, 0.3f}, 0},
+         // 0.05 s in: the scale a sixth of its way, the quicker fade half of its.
+         3,
+         {{0, 0, 0}, Vec3(1, 1, 1) * Between(0.3f, 1, Ease::OutBack, 1 / 6.0f), Between(0, 1, unset, 0.5f)},
+         // 0.25 s out: the fade began at 0.2 s.
+         15,
+         {{0, 0, 0},
+          Vec3(1, 1, 1) * Between(1, 0.3f, Ease::InBack, 0.25f / 0.3f),
+          Between(1, 0, unset, 0.5f)}},
+        {PanelShowType::Spread,
+         0.3f,
+         {{0, 0, 0}, {0, 1, 1}, 1},
+         {{0, 0, 0}, {0, 1, 1}, 1},
+         6,
+         {{0, 0, 0}, {Between(0, 1, Ease::OutBack, 1 / 3.0f), 1, 1}, 1},
+         12,
+         {{0, 0, 0}, {Between(1, 0, Ease::InBack, 2 / 3.0f), 1, 1}, 1}},
+        {PanelShowType::Fade,
+         0.4f,
+         {{0, 0, 0}, {1, 1, 1}, 0},
+         {{0, 0, 0}, {1, 1, 1}, 0},
+         6,
+         {{0, 0, 0}, {1, 1, 1}, Between(0, 1, unset, 0.25f)},
+         18,
+         {{0, 0, 0}, {1, 1, 1}, Between(1, 0, Ease::InBack, 0.75f)}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.type));
@@ -56,7 +106,9 @@ TEST_F(WindowTest, ShowAndCloseAnimationsEndWhereEachKindSays) {
         ExpectState(StateOf(*window), c.start, "before the first frame");
         EXPECT_EQ(Sounds(), std::vector<std::string>{"dialog_show"});
 
-        engine.RunFor(c.seconds - 0.05f);
+        Frames(engine, c.showFrames);
+        ExpectState(StateOf(*window), c.showSample, "on the way in");
+        engine.RunFor(c.seconds - 0.05f - c.showFrames / 60.0f);
         EXPECT_EQ(Count("TestPanel:OnShowOver"), 0);
         engine.RunFor(0.1);
         EXPECT_EQ(Count("TestPanel:OnShowOver"), 1);
@@ -67,7 +119,9 @@ TEST_F(WindowTest, ShowAndCloseAnimationsEndWhereEachKindSays) {
         EXPECT_EQ(Manager().GetUI(kPath), nullptr);
         EXPECT_EQ(Sounds(), (std::vector<std::string>{"dialog_show", "dialog_close"}));
         EXPECT_EQ(Count("TestPanel:OnClose"), 1);
-        engine.RunFor(c.seconds - 0.05f);
+        Frames(engine, c.closeFrames);
+        ExpectState(StateOf(*window), c.closeSample, "on the way out");
+        engine.RunFor(c.seconds - 0.05f - c.closeFrames / 60.0f);
         EXPECT_EQ(Count("TestPanel:OnCloseOver"), 0);
         EXPECT_FALSE(node.IsDestroyed());
         engine.RunFor(0.1);

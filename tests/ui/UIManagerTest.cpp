@@ -62,31 +62,42 @@ TEST_F(WindowTest, WindowsHangUnderOneKeptRootLatestOnTop) {
     EXPECT_FALSE(manager.IsOpenDailogOrPanel());
 }
 
-// A second open of an open path makes nothing and replays nothing. One close takes the window
-// out; the path's second mention in the order must not hide the window opened before it.
+// A second open of an open path makes nothing and replays nothing; it only brings the path to the
+// front of the order again (the window keeps its place in the drawing order). One close takes the
+// window out; the path's second mention in the order must not hide the window opened before it.
 TEST_F(WindowTest, OpeningAnOpenPathAgainMakesNoSecondWindow) {
     AddWindow(kA);
     AddWindow(kB);
-    Manager().ShowUI(kB);
     Manager().ShowUI(kA, {1});
     UIBase* first = Manager().GetUI(kA);
+    Manager().ShowUI(kB);
+    engine.RunFor(0.5);
+    Node* a = first->GetNode();
+    Node* b = Manager().GetUI(kB)->GetNode();
+    ASSERT_EQ(Manager().GetLastOpenUI(), Manager().GetUI(kB));
+
     Manager().ShowUI(kA, {1, 2});
     EXPECT_EQ(Manager().GetUI(kA), first);
     EXPECT_EQ(built["APanel"], 1);
     EXPECT_EQ(Count("APanel:OnShow/1"), 1);
     EXPECT_EQ(Count("APanel:OnShow/2"), 0);
     EXPECT_EQ(Sounds(), (std::vector<std::string>{"dialog_show", "dialog_show"}));
+    EXPECT_NEAR(StateOf(*first).alpha, 1.0f, 1e-3f); // the fade-in does not start over
+    engine.RunFor(0.5);
+    EXPECT_EQ(Count("APanel:OnShowOver"), 1);
     EXPECT_EQ(Manager().GetLastOpenUI(), first);
+    EXPECT_LT(a->SiblingIndex(), b->SiblingIndex());
 
     Manager().CloseUI(kA);
     EXPECT_EQ(Manager().GetUI(kA), nullptr);
     EXPECT_EQ(Manager().GetLastOpenUI(), Manager().GetUI(kB));
     EXPECT_TRUE(Manager().IsOpenDailogOrPanel());
-    // The path is free again: the next open is a new window.
+    // The path is free again: the next open is a new window, on top.
     Manager().ShowUI(kA);
     EXPECT_NE(Manager().GetUI(kA), nullptr);
     EXPECT_NE(Manager().GetUI(kA), first);
     EXPECT_EQ(built["APanel"], 2);
+    EXPECT_EQ(Manager().GetLastOpenUI(), Manager().GetUI(kA));
 }
 
 // Paths that are not open, and calls naming nothing, change nothing and make no sound.
@@ -240,4 +251,31 @@ TEST_F(WindowTest, AWindowDestroyedElsewhereIsPassedOver) {
     EXPECT_EQ(built["APanel"], 3);
     Manager().CloseUI(kA);
     EXPECT_EQ(Manager().GetUI(kA), nullptr);
+}
+
+// Closing everything is final even for animations about to end in the same frame: a window
+// arriving or leaving must not hear OnShowOver or OnCloseOver after it was swept away (its
+// OnCloseOver could open a window of its own into the emptied registry).
+TEST_F(WindowTest, CloseAllStopsAnimationsThatWouldEndThisFrame) {
+    AddWindow(kA, {PanelShowType::Fade});   // 0.4 s out: 24 frames
+    AddWindow(kB, {PanelShowType::Spread}); // 0.3 s in: 18 frames
+    const auto frames = [this](int n) {
+        for (int i = 0; i < n; ++i)
+            engine.Tick(1.0f / 60);
+    };
+    Manager().ShowUI(kA);
+    frames(30);
+    Manager().CloseUI(kA);
+    frames(6);
+    Manager().ShowUI(kB);
+    frames(17);
+    // One frame more would end both.
+    ASSERT_EQ(Count("APanel:OnCloseOver"), 0);
+    ASSERT_EQ(Count("BPanel:OnShowOver"), 0);
+
+    Manager().CloseAllUI();
+    frames(2);
+    EXPECT_EQ(Count("APanel:OnCloseOver"), 0);
+    EXPECT_EQ(Count("BPanel:OnShowOver"), 0);
+    EXPECT_EQ(Manager().GetNode()->ChildCount(), 0u);
 }
