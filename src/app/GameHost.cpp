@@ -24,6 +24,7 @@
 #include "core/GameScreen.h"
 #include "economy/CashTable.h"
 #include "economy/DBManager.h"
+#include "economy/DataManager.h"
 #include "economy/GameDefine.h"
 #include "economy/PlayerDataModule.h"
 #include "economy/PlayerPrefsUtil.h"
@@ -131,6 +132,7 @@ struct GameHost::Parts {
             engine.reset();
         }
         font.reset();
+        DataManager::SetAtlas(nullptr);
         ForgetRunWideObjects();
         PlayerPrefsUtil::SetStore(nullptr);
         AudioManager::SetDevice(nullptr);
@@ -210,6 +212,8 @@ std::unique_ptr<GameHost> GameHost::Create(const GameHostOptions& options) {
     p->engine = std::move(engine);
     p->engine->Queue().Post(DeliveryPump{&p->deliveries, &p->engine->Queue()});
     p->atlas = std::make_unique<TextureAtlas>(&p->Renderer());
+    // Tile faces and interface pictures share the atlas with the glyphs: a board draws in a few calls.
+    DataManager::SetAtlas(p->atlas.get());
     p->glyphs = std::make_unique<GlyphAtlas>(p->rasterizer, *p->atlas);
     std::vector<std::string> faces;
     std::vector<std::filesystem::path> fontFolders;

@@ -89,7 +89,7 @@ const char* TileStateName(CardState state) {
 // The path of a node from the top of its scene, as `tap` takes it.
 std::string PathOf(const Node* node) {
     std::vector<const Node*> chain;
-    for (const Node* n = node; n && n->Parent(); n = n->Parent())
+    for (const Node* n = node; n; n = n->Parent())
         chain.push_back(n);
     std::string path;
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) {

@@ -27,8 +27,11 @@ void CardBase::SetThemeChange(std::int32_t themeId) {
             static_cast<std::size_t>(Value) <= theme->second.size())
             picture = theme->second[static_cast<std::size_t>(Value) - 1];
     }
+    const bool shown = picture && !picture->IsMissing();
     icon->SetSprite(picture);
-    ExtensionMethod::SafeSetActive(icon->GetNode(), static_cast<bool>(picture));
+    ExtensionMethod::SafeSetActive(icon->GetNode(), shown);
+    // The pictures carry their number; the label stands in only where a picture is missing.
+    if (Text* text = m_Text.Get()) ExtensionMethod::SafeSetActive(text->GetNode(), !shown);
 }
 
 void CardBase::Awake() {

@@ -1,7 +1,8 @@
 #pragma once
-// The tile and layer templates of the board and the tray, by path. The look is plain for now: a
-// rounded cream square with the number, a picture slot over it (empty until the tile art comes)
-// and a dark layer shown while the tile is covered.
+// The tile and layer templates of the board and the tray, by path. A tile shows the picture of its
+// value in the tile set in use, over a soft shadow of the same shape, and a darkening of that shape
+// while it is covered. Without the asset catalogue (tests, tools) it is a cream square with its
+// number and a dark square for the cover.
 
 #include "engine/res/Templates.h"
 

@@ -3,8 +3,8 @@
 #include "core/CardController.h"
 #include "core/GameController.h"
 #include "core/MergeController.h"
-#include "core/RoundedImage.h"
 #include "economy/CompletePanelView.h"
+#include "economy/DataManager.h"
 #include "engine/render/Font.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -13,217 +13,218 @@
 #include "engine/ui/Text.h"
 #include "text/LocalizationKeys.h"
 #include "text/LocalizationText.h"
+#include "ui/ViewBuilder.h"
 
 #include <string>
+#include <tuple>
 
 namespace pv {
 namespace {
 
 using P = GameScreen::Part;
+using V = ViewBuilder;
 
 // Layout of the 1080 x 1920 reference screen, origin at its centre, y up.
 constexpr Vec2 kHeadTools{0, 760};
-constexpr Vec2 kCornerButton{440, 860};
-constexpr Vec2 kSecondRowButton{440, 720};
-constexpr float kCornerButtonSize = 120;
-constexpr Vec2 kBalanceObj{0, 560};
-constexpr Vec2 kBoard{0, 120};
+constexpr Vec2 kTitle{0, 120};
+constexpr Vec2 kScore{0, 40};
+constexpr Vec2 kSlider{0, -55};
+constexpr Vec2 kCornerButton{440, 850};
+constexpr Vec2 kSecondRowButton{440, 700};
+constexpr float kCornerButtonSize = 124;
+constexpr float kCornerIconSize = 72;
+constexpr Vec2 kBalanceObj{0, 580};
+constexpr Vec2 kBoard{0, 110};
 constexpr Vec2 kTray{0, -560};
-constexpr Vec2 kBottomTools{0, -820};
-constexpr float kPropSpacing = 300;
-constexpr float kPropButtonSize = 160;
-constexpr float kSliderHeight = 36;
-constexpr float kStarSize = 64;
-constexpr Vec2 kGuideText{0, 520};
+// The tray's slots run from -420 to 300 around its node; this centres them on the screen.
+constexpr float kTrayShift = 60;
+constexpr Vec2 kTrayBackSize{7 * MergeController::CardWidth + 60, 184};
+constexpr float kSlotSize = 124;
+constexpr Vec2 kBottomTools{0, -800};
+constexpr float kPropSpacing = 280;
+constexpr float kPropButtonSize = 164;
+constexpr float kPropIconSize = 104;
+constexpr Vec2 kPropBadge{58, 58};
+constexpr float kPropBadgeSize = 64;
+constexpr float kSliderHeight = 44;
+constexpr float kStarSize = 80;
+constexpr Vec2 kGuideText{0, 470};
+constexpr Vec2 kGuideTextSize{960, 150};
+constexpr float kHandSize = 150;
+// The picture's fingertip sits near its top-left corner; this puts the tip on the hand's position.
+constexpr Vec2 kHandTip{42, -58};
 
-constexpr Color kBackground = Color::Rgba8(0xF4, 0xE9, 0xD8);
+constexpr Color kBackground = Color::Rgba8(0x3B, 0x22, 0x45);
 constexpr Color kInk = Color::Rgba8(0x5A, 0x3A, 0x22);
+constexpr Color kTitleColor = Color::Rgba8(0xFF, 0xF4, 0xE2);
+constexpr Color kScoreColor = Color::Rgba8(0xFF, 0xD8, 0x6B);
 constexpr Color kPanel = Color::Rgba8(0xE3, 0xCF, 0xB4);
 constexpr Color kButton = Color::Rgba8(0xD9, 0x8E, 0x4A);
 constexpr Color kBadge = Color::Rgba8(0xC0, 0x39, 0x2B);
 constexpr Color kGold = Color::Rgba8(0xF2, 0xB8, 0x2E);
+constexpr Color kPlus = Color::Rgba8(0x3F, 0xB5, 0x4A);
 constexpr Color kEmptyStar = Color::Rgba8(0xB8, 0xA8, 0x94);
-constexpr Color kBarBack = Color::Rgba8(0x8A, 0x6E, 0x55);
+constexpr Color kBarBack = Color::Rgba8(0x2A, 0x17, 0x30, 0xCC);
+constexpr Color kTrayBack = Color::Rgba8(0x6B, 0x3E, 0x7A);
+constexpr Color kSlot = Color::Rgba8(0x2A, 0x17, 0x30, 0x80);
 constexpr Color kBackdrop = Color::Rgba8(0x00, 0x00, 0x00, 0x99);
+constexpr Color kGuideBand = Color::Rgba8(0x1C, 0x0E, 0x22, 0xCC);
 constexpr Color kHand = Color::Rgba8(0xFF, 0xFF, 0xFF, 0xE6);
 
-Node* Place(const char* name, Node* parent, Vec2 position, Vec2 size) {
-    Node* node = Node::Create(name, parent);
-    node->anchoredPosition = position;
-    node->sizeDelta = size;
-    return node;
-}
-
-Node* Stretched(const char* name, Node* parent) {
-    Node* node = Node::Create(name, parent);
-    node->StretchToParent();
-    return node;
-}
-
-Image* Paint(Node* node, Color color, bool raycast = false) {
-    auto* image = node->AddComponent<RoundedImage>();
-    image->SetColor(color);
-    image->SetCornerRadius(std::min(node->sizeDelta.x, node->sizeDelta.y) / 4);
-    image->SetRaycastTarget(raycast);
-    return image;
-}
-
-Text* Label(const char* name, Node* parent, const std::shared_ptr<Font>& font, int size,
-            std::string text = {}, Color color = kInk) {
-    Node* node = Stretched(name, parent);
-    auto* label = node->AddComponent<Text>();
-    label->SetRaycastTarget(false);
-    label->SetFont(font);
-    label->SetFontSize(size);
-    label->SetAlignment(TextAnchor::MiddleCenter);
-    label->SetHorizontalOverflow(HorizontalWrapMode::Overflow);
-    label->SetColor(color);
-    label->SetRichText(true);
-    label->SetText(std::move(text));
-    return label;
-}
-
-LocalizationText* Localized(Text* text, const char* key) {
-    auto* localized = text->GetNode()->AddComponent<LocalizationText>();
-    localized->KeyString = key;
-    return localized;
-}
-
-Node* MakeButton(const char* name, Node* parent, Vec2 position, Vec2 size, Color color) {
-    Node* node = Place(name, parent, position, size);
-    Paint(node, color, /*raycast=*/true);
-    node->AddComponent<Button>();
-    return node;
-}
-
-// A round button in a corner with a one-word caption until its icon comes.
-Node* CornerButton(const char* name, Node* parent, Vec2 position, const std::shared_ptr<Font>& font,
-                   const char* caption) {
-    Node* node = MakeButton(name, parent, position, {kCornerButtonSize, kCornerButtonSize}, kButton);
-    Label("Caption", node, font, 28, caption, Color::Rgba8(0xFF, 0xFF, 0xFF));
+// A round button in a corner, with an icon, or a big one-character caption where there is none.
+Node* CornerButton(const char* name, Node* parent, Vec2 position, const char* picture, const char* icon,
+                   const std::shared_ptr<Font>& font, const char* caption) {
+    Node* node =
+        V::MakeButton(name, parent, position, {kCornerButtonSize, kCornerButtonSize}, picture, kButton);
+    if (V::FindSprite(icon))
+        V::Icon("Icon", node, icon, {kCornerIconSize, kCornerIconSize}, {0, 4});
+    else
+        V::Label("Caption", node, font, 56, caption);
     return node;
 }
 
 // The progress bar with the earned stars over the empty ones, anchored at its left end, middle
-// and right end.
-void BuildSlider(Node* head, const std::shared_ptr<Font>& /*font*/) {
-    Node* bar = Place("Slider", head, {0, -70}, {GameController::SliderLength, kSliderHeight});
-    Paint(bar, kBarBack);
-    Node* fillNode = Stretched(P::SliderImage, bar);
+// and right end (the controller moves each to its score on the bar).
+void BuildSlider(Node* head) {
+    Node* bar = V::Place("Slider", head, kSlider, {GameController::SliderLength, kSliderHeight});
+    V::Picture(bar, "progress_back", kBarBack);
+    Node* fillNode =
+        V::Place(P::SliderImage, bar, {}, {GameController::SliderLength - 12, kSliderHeight - 14});
     auto* fill = fillNode->AddComponent<Image>();
     fill->SetRaycastTarget(false);
-    fill->SetColor(kGold);
+    if (auto sprite = V::FindSprite("progress_fill"))
+        fill->SetSprite(std::move(sprite));
+    else
+        fill->SetColor(kGold);
     fill->SetType(Image::Type::Filled);
     fill->SetFillMethod(Image::FillMethod::Horizontal);
     fill->SetFillOrigin(static_cast<int>(Image::OriginHorizontal::Left));
     fill->SetFillAmount(0);
 
-    for (const auto& [listName, color] :
-         {std::pair{P::EmptyStarList, kEmptyStar}, std::pair{P::StarList, kGold}}) {
-        Node* list = Stretched(listName, bar);
+    for (const auto& [listName, picture, color] : {std::tuple{P::EmptyStarList, "star_empty", kEmptyStar},
+                                                   std::tuple{P::StarList, "star_filled", kGold}}) {
+        Node* list = V::Stretched(listName, bar);
         const float anchors[] = {0.0f, 0.5f, 1.0f};
         for (int i = 0; i < 3; ++i) {
             Node* star = Node::Create("Star" + std::to_string(i), list);
             star->anchorMin = star->anchorMax = {anchors[i], 0.5f};
             star->sizeDelta = {kStarSize, kStarSize};
-            Paint(star, color);
+            V::Picture(star, picture, color);
             star->SetActive(false);
         }
     }
 }
 
 void BuildHead(Node* root, const std::shared_ptr<Font>& font) {
-    Node* head = Place(P::HeadTools, root, kHeadTools, {1080, 300});
-    Localized(Label(P::TitleText, Place("Title", head, {0, 90}, {700, 80}), font, 56),
-              LocalizationKeys::LevelTitle);
-    Label(P::ScoreText, Place("Score", head, {0, 10}, {700, 64}), font, 44, "0");
-    BuildSlider(head, font);
+    Node* head = V::Place(P::HeadTools, root, kHeadTools, {1080, 400});
+    V::Localized(
+        V::Label(P::TitleText, V::Place("Title", head, kTitle, {700, 80}), font, 56, "", kTitleColor),
+        LocalizationKeys::LevelTitle);
+    V::Label(P::ScoreText, V::Place("Score", head, kScore, {700, 72}), font, 64, "0", kScoreColor);
+    BuildSlider(head);
 
-    CornerButton(P::MenuBtn, root, {-kCornerButton.x, kCornerButton.y}, font, "Menu");
-    CornerButton(P::TipsBtn, root, kCornerButton, font, "?");
-    CornerButton(P::ShopBtn, root, kSecondRowButton, font, "Shop");
-    Node* wheel = CornerButton(P::TurnTableBtn, root, {-kSecondRowButton.x, kSecondRowButton.y}, font, "");
-    Paint(Place(P::TurnTableImage, wheel, {}, {90, 90}), kGold);
-    Label(P::TurnTableText, Place("Timer", wheel, {0, -80}, {160, 40}), font, 26);
+    CornerButton(P::MenuBtn, root, {-kCornerButton.x, kCornerButton.y}, "button_round_plum", "menu", font,
+                 "=");
+    CornerButton(P::TipsBtn, root, kCornerButton, "button_round_blue", "", font, "?");
+    CornerButton(P::ShopBtn, root, kSecondRowButton, "button_round_orange", "cart", font, "$");
+    Node* wheel = V::MakeButton(P::TurnTableBtn, root, {-kSecondRowButton.x, kSecondRowButton.y},
+                                {kCornerButtonSize, kCornerButtonSize}, "button_round_plum", kButton);
+    V::Picture(V::Place(P::TurnTableImage, wheel, {0, 4}, {96, 96}), "wheel", kGold);
+    V::Label(P::TurnTableText, V::Place("Timer", wheel, {0, -84}, {180, 40}), font, 28);
     wheel->SetActive(false);
 }
 
 void BuildBalance(Node* root, const std::shared_ptr<Font>& font) {
-    Node* balance = Place(P::BalanceObj, root, kBalanceObj, {320, 80});
-    Paint(balance, kPanel);
-    Label(P::BalanceText, balance, font, 36);
-    MakeButton(P::BalanceBtn, balance, {0, 0}, {320, 80}, Color::Rgba8(0, 0, 0, 0));
-    Node* newBtn = MakeButton(P::BalanceNewBtn, balance, {0, 0}, {320, 80}, Color::Rgba8(0, 0, 0, 0));
+    Node* balance = V::Place(P::BalanceObj, root, kBalanceObj, {320, 80});
+    V::Picture(balance, "button_green", kPanel);
+    V::Label(P::BalanceText, balance, font, 40);
+    V::MakeButton(P::BalanceBtn, balance, {0, 0}, {320, 80}, "", Color::Rgba8(0, 0, 0, 0));
+    Node* newBtn = V::MakeButton(P::BalanceNewBtn, balance, {0, 0}, {320, 80}, "", Color::Rgba8(0, 0, 0, 0));
     newBtn->SetActive(false);
-    Node* add = Place(P::BalanceAddObj, balance, {200, 0}, {120, 60});
-    Label("Amount", add, font, 30, "", kGold);
+    Node* add = V::Place(P::BalanceAddObj, balance, {220, 0}, {140, 60});
+    V::Label("Amount", add, font, 34, "", kGold);
     add->SetActive(false);
     balance->SetActive(false);
+}
 
-    Node* panel = Place(P::BalancePanel, root, {0, 0}, {900, 600});
-    Paint(panel, kPanel);
-    Localized(Label(P::BalanceRedeemText, Place("Redeem", panel, {0, 120}, {800, 120}), font, 40),
-              LocalizationKeys::BalanceRedeem);
-    Node* keep = MakeButton(P::KeepPlayBtn, panel, {0, -180}, {400, 110}, kButton);
-    Localized(Label("Caption", keep, font, 36, "", Color::Rgba8(0xFF, 0xFF, 0xFF)),
-              LocalizationKeys::KeepPlaying);
+// The information panel behind the balance, over everything but the completion screen.
+void BuildBalancePanel(Node* root, const std::shared_ptr<Font>& font) {
+    Node* panel = V::Place(P::BalancePanel, root, {0, 0}, {900, 600});
+    V::Picture(panel, "panel", kPanel, V::kWhite, /*raycast=*/true);
+    V::Localized(V::Label(P::BalanceRedeemText, V::Place("Redeem", panel, {0, 100}, {780, 240}), font, 40, "",
+                          kInk, /*wrap=*/true),
+                 LocalizationKeys::BalanceRedeem);
+    Node* keep = V::MakeButton(P::KeepPlayBtn, panel, {0, -180}, {420, 130}, "button_green", kButton);
+    V::Localized(V::Label("Caption", keep, font, 40), LocalizationKeys::KeepPlaying);
     panel->SetActive(false);
 }
 
 // The board, the tray and the guide's backdrop, which the guide moves between them.
 void BuildPlay(Node* root) {
-    Node* play = Stretched("Play", root);
-    Node* backdrop = Stretched(P::GuideBg, play);
+    Node* play = V::Stretched("Play", root);
+    Node* backdrop = V::Stretched(P::GuideBg, play);
     auto* dark = backdrop->AddComponent<Image>();
     dark->SetColor(kBackdrop);
     // It darkens, it never takes the finger away from the tiles.
     dark->SetRaycastTarget(false);
     backdrop->SetActive(false);
 
-    Node* board = Place(P::Board, play, kBoard, {0, 0});
+    Node* board = V::Place(P::Board, play, kBoard, {0, 0});
     board->AddComponent<CardController>();
 
-    Node* trayArea = Place("TrayArea", play, kTray, {0, 0});
-    Paint(Place("TrayBack", trayArea, {0, 0}, {7 * MergeController::CardWidth + 40, 160}), kPanel);
+    Node* trayArea = V::Place("TrayArea", play, kTray, {0, 0});
+    V::Picture(V::Place("TrayBack", trayArea, {0, 0}, kTrayBackSize), "tray_back", kTrayBack);
+    Node* slots = V::Place("Slots", trayArea, {0, 0}, {0, 0});
+    for (int i = 0; i < MergeController::MaxCardNum; ++i)
+        V::Picture(V::Place("Slot" + std::to_string(i), slots,
+                            {static_cast<float>(i) * MergeController::CardWidth - 420 + kTrayShift, 0},
+                            {kSlotSize, kSlotSize}),
+                   "tray_slot", kSlot);
     // The tray owns every child of its node, so nothing else lives there.
-    Node* tray = Place(P::Tray, trayArea, {0, 0}, {0, 0});
+    Node* tray = V::Place(P::Tray, trayArea, {kTrayShift, 0}, {0, 0});
     tray->AddComponent<MergeController>();
 }
 
-void BuildProp(Node* bottom, const char* button, const char* countText, const char* mark, float x,
-               const char* key, const std::shared_ptr<Font>& font) {
-    Node* node = MakeButton(button, bottom, {x, 0}, {kPropButtonSize, kPropButtonSize}, kButton);
-    Localized(Label("Caption", node, font, 30, "", Color::Rgba8(0xFF, 0xFF, 0xFF)), key);
-    Node* badge = Place("Badge", node, {60, 60}, {60, 60});
-    Paint(badge, kBadge);
-    Label(countText, badge, font, 30, "", Color::Rgba8(0xFF, 0xFF, 0xFF));
+void BuildProp(Node* bottom, const char* button, const char* countText, const char* mark, float x, int kind,
+               const char* picture, const char* key, const std::shared_ptr<Font>& font) {
+    Node* node = V::MakeButton(button, bottom, {x, 0}, {kPropButtonSize, kPropButtonSize}, picture, kButton);
+    DataManager* catalogue = DataManager::Instance();
+    V::Icon("Icon", node, catalogue ? catalogue->GetPropSprite(kind) : nullptr,
+            {kPropIconSize, kPropIconSize}, {0, 4}, Color::Rgba8(0xFF, 0xFF, 0xFF, 0));
+    V::Localized(V::Label("Caption", V::Place("Name", node, {0, -112}, {260, 44}), font, 32, "", kTitleColor),
+                 key);
+    Node* badge = V::Place("Badge", node, kPropBadge, {kPropBadgeSize, kPropBadgeSize});
+    V::Picture(badge, "button_round_red", kBadge);
+    V::Label(countText, badge, font, 34);
     // Shown when none is owned: pressing then opens the shop.
-    Node* plus = Place(mark, node, {60, 60}, {60, 60});
-    Paint(plus, kGold);
-    Label("Plus", plus, font, 40, "+", Color::Rgba8(0xFF, 0xFF, 0xFF));
+    Node* plus = V::Place(mark, node, kPropBadge, {kPropBadgeSize, kPropBadgeSize});
+    V::Picture(plus, "button_round_green", kPlus);
+    V::Label("Plus", plus, font, 46, "+");
     plus->SetActive(false);
 }
 
 void BuildBottom(Node* root, const std::shared_ptr<Font>& font) {
-    Node* bottom = Place(P::BottomTools, root, kBottomTools, {1080, 200});
-    BuildProp(bottom, P::BackPropBtn, P::BackPropCountText, P::BackPropMark, -kPropSpacing,
-              LocalizationKeys::PropUndo, font);
-    BuildProp(bottom, P::TipPropBtn, P::TipPropCountText, P::TipPropMark, 0, LocalizationKeys::PropHint,
-              font);
-    BuildProp(bottom, P::ShufflePropBtn, P::ShufflePropCountText, P::ShufflePropMark, kPropSpacing,
-              LocalizationKeys::PropShuffle, font);
+    Node* bottom = V::Place(P::BottomTools, root, kBottomTools, {1080, 240});
+    BuildProp(bottom, P::BackPropBtn, P::BackPropCountText, P::BackPropMark, -kPropSpacing, 0,
+              "button_round_blue", LocalizationKeys::PropUndo, font);
+    BuildProp(bottom, P::TipPropBtn, P::TipPropCountText, P::TipPropMark, 0, 1, "button_round_orange",
+              LocalizationKeys::PropHint, font);
+    BuildProp(bottom, P::ShufflePropBtn, P::ShufflePropCountText, P::ShufflePropMark, kPropSpacing, 2,
+              "button_round_green", LocalizationKeys::PropShuffle, font);
 }
 
 void BuildGuide(Node* root, const std::shared_ptr<Font>& font) {
     for (const auto& [name, key] : {std::pair{P::GuideText1, LocalizationKeys::GuideTapTile},
                                     std::pair{P::GuideText2, LocalizationKeys::GuideMergeTiles}}) {
-        Node* node = Place(name, root, kGuideText, {900, 120});
+        Node* node = V::Place(name, root, kGuideText, kGuideTextSize);
         node->AddComponent<CanvasGroup>()->SetBlocksRaycasts(false);
-        Localized(Label("Text", node, font, 44, "", Color::Rgba8(0xFF, 0xFF, 0xFF)), key);
+        V::Paint(node, kGuideBand);
+        Node* inner = V::Place("Inner", node, {}, {kGuideTextSize.x - 60, kGuideTextSize.y - 20});
+        V::Localized(V::Label("Text", inner, font, 46, "", V::kWhite, /*wrap=*/true), key);
         node->SetActive(false);
     }
-    Node* hand = Place(P::GuideHand, root, {0, -300}, {100, 100});
-    Paint(hand, kHand);
+    Node* hand = V::Place(P::GuideHand, root, {0, -300}, {kHandSize, kHandSize});
+    V::Picture(V::Place("Picture", hand, kHandTip, {kHandSize, kHandSize}), "hand", kHand);
     hand->SetActive(false);
 }
 
@@ -231,9 +232,11 @@ void BuildGuide(Node* root, const std::shared_ptr<Font>& font) {
 
 Node* GameScreen::Build(const std::shared_ptr<Font>& font) {
     Node* root = Node::Create("GameScreen");
-    root->AddComponent<Canvas>();
+    auto* canvas = root->AddComponent<Canvas>();
+    // The whole screen stays in view on any window shape, with bars beside or above it.
+    canvas->SetScaleMode(CanvasScaleMode::Fit);
 
-    Node* background = Stretched(P::BackgroundImage, root);
+    Node* background = V::Stretched(P::BackgroundImage, root);
     auto* picture = background->AddComponent<Image>();
     picture->SetColor(kBackground);
     picture->SetRaycastTarget(false);
@@ -243,6 +246,7 @@ Node* GameScreen::Build(const std::shared_ptr<Font>& font) {
     BuildPlay(root);
     BuildBottom(root, font);
     BuildGuide(root, font);
+    BuildBalancePanel(root, font);
     CompletePanelView::Build(root, font);
 
     // Last, so it finds every part it looks for.

@@ -54,9 +54,13 @@ Image* ViewBuilder::Picture(Node* node, std::string_view picture, Color fallback
 
 Image* ViewBuilder::Icon(std::string_view name, Node* parent, std::string_view picture, Vec2 size,
                          Vec2 position, Color fallback) {
+    return Icon(name, parent, FindSprite(picture), size, position, fallback);
+}
+
+Image* ViewBuilder::Icon(std::string_view name, Node* parent, std::shared_ptr<const Sprite> sprite, Vec2 size,
+                         Vec2 position, Color fallback) {
     Node* node = Place(name, parent, position, size);
-    auto sprite = FindSprite(picture);
-    if (!sprite) return Paint(node, fallback);
+    if (!sprite || sprite->IsMissing()) return Paint(node, fallback);
     auto* image = node->AddComponent<Image>();
     image->SetSprite(std::move(sprite));
     image->SetPreserveAspect(true);

@@ -43,6 +43,9 @@ struct ViewBuilder {
     static Image* Icon(std::string_view name, Node* parent, std::string_view picture, Vec2 size,
                        Vec2 position = {}, Color fallback = kWhite);
 
+    static Image* Icon(std::string_view name, Node* parent, std::shared_ptr<const Sprite> sprite, Vec2 size,
+                       Vec2 position = {}, Color fallback = kWhite);
+
     // A label filling its parent, centred, on one line unless `wrap`.
     static Text* Label(std::string_view name, Node* parent, const std::shared_ptr<Font>& font, int size,
                        std::string text = {}, Color color = kWhite, bool wrap = false);

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
@@ -101,6 +102,14 @@ TEST_F(ScriptDriverGame, TappingATileMovesItFromTheBoardToTheTray) {
     const json before = Start(driver);
     EXPECT_EQ(before["scene"], "Game");
     ASSERT_GT(TileCount(before), 0u);
+    // The buttons are listed by the paths `tap` takes.
+    ASSERT_FALSE(before["buttons"].empty());
+    for (const json& path : before["buttons"])
+        EXPECT_EQ(path.get<std::string>().rfind("Game/", 0), 0u) << path;
+    // The shop button opens nothing yet, so tapping it leaves the board as it is.
+    const std::string shop = "Game/ShopBtn";
+    EXPECT_NE(std::find(before["buttons"].begin(), before["buttons"].end(), shop), before["buttons"].end());
+    EXPECT_TRUE(driver.Execute(*ScriptDriver::Parse("tap " + shop).command).ok);
     const auto tile = OpenTile(before);
     ASSERT_TRUE(tile);
 
