@@ -39,12 +39,15 @@ TEST_F(GameManagerTest, FirstLaunchIsRecordedOnceAndOnlyItPlaysTheGuide) {
     EXPECT_EQ(PlayerPrefsUtil::GetString(GameDefine::AppFirstInstallVersion), "1.4.2");
     EXPECT_EQ(PlayerPrefsUtil::GetInt(GameDefine::AppFirstInstallBalanceVersion), 1);
 
+    // A later launch writes none of the three, whatever they hold by then.
     host.appVersion = "2.0.0";
+    PlayerPrefsUtil::SetInt(GameDefine::AppFirstInstallBalanceVersion, 2);
     Relaunch();
     StartGame();
     EXPECT_FALSE(Manager()->IsGuide);
     EXPECT_EQ(PlayerPrefsUtil::GetString(GameDefine::AppFirstOpen), firstOpen);
     EXPECT_EQ(PlayerPrefsUtil::GetString(GameDefine::AppFirstInstallVersion), "1.4.2");
+    EXPECT_EQ(PlayerPrefsUtil::GetInt(GameDefine::AppFirstInstallBalanceVersion), 2);
 }
 
 TEST_F(GameManagerTest, FirstOpenIsTheDecimalTextOfTheUtcDateValue) {
@@ -135,12 +138,51 @@ TEST_F(GameManagerTest, BackKeyWithNoWindowRaisesEscapeOutsideLoadingAndHome) {
     EXPECT_FALSE(host.quitRequested);
     EXPECT_EQ(LastSound(), "click");
 
-    RunFor(GameSceneManager::kSettleSeconds);
-    Scenes().LoadScene(GameSceneManager::HomeScene, nullptr);
-    RunFor(0.1);
+    // Recorded by name, the loading scene quits like the home scene.
+    for (const char* scene : {GameSceneManager::HomeScene, GameSceneManager::LoadingScene}) {
+        host.quitRequested = false;
+        RunFor(GameSceneManager::kSettleSeconds);
+        Scenes().LoadScene(scene, nullptr);
+        RunFor(0.1);
+        ASSERT_EQ(Scenes().GetCurrentSceneName(), scene);
+        PressBack();
+        EXPECT_EQ(*escapes, 2) << scene;
+        EXPECT_TRUE(host.quitRequested) << scene;
+    }
+}
+
+// A window on its way out is no longer the last one open: a second press right after the first
+// closes the window below it while the first is still fading.
+TEST_F(GameManagerTest, BackKeyPassesOverAWindowAnimatingOut) {
+    AddWindow("Prefabs/LowerPanel", WindowEscapeType::Close, PanelShowType::Fade);
+    AddWindow("Prefabs/UpperPanel", WindowEscapeType::Close, PanelShowType::Fade);
+    StartGame();
+    const int* escapes = Listen(EventName::UI_EVENT_BACK_ESCAPE);
+    UIManager& windows = UIManager::Instance();
+    windows.ShowUI("Prefabs/LowerPanel");
+    windows.ShowUI("Prefabs/UpperPanel");
+    RunFor(0.5);
+    const NodeRef upper = windows.GetUI("Prefabs/UpperPanel")->GetNode();
+    const NodeRef lower = windows.GetUI("Prefabs/LowerPanel")->GetNode();
+    AudioModule::Instance().ClearRecentEffects();
+
     PressBack();
-    EXPECT_EQ(*escapes, 2);
-    EXPECT_TRUE(host.quitRequested);
+    EXPECT_EQ(windows.GetUI("Prefabs/UpperPanel"), nullptr);
+    EXPECT_NE(windows.GetUI("Prefabs/LowerPanel"), nullptr);
+    PressBack();
+    EXPECT_EQ(windows.GetUI("Prefabs/LowerPanel"), nullptr);
+    EXPECT_FALSE(upper.IsDestroyed());
+    EXPECT_FALSE(lower.IsDestroyed());
+    const auto& sounds = AudioModule::Instance().RecentEffects();
+    EXPECT_EQ(std::vector<std::string>(sounds.begin(), sounds.end()),
+              (std::vector<std::string>{"click", "dialog_close", "click", "dialog_close"}));
+    EXPECT_EQ(*escapes, 0);
+
+    RunFor(0.5);
+    EXPECT_TRUE(upper.IsDestroyed());
+    EXPECT_TRUE(lower.IsDestroyed());
+    PressBack();
+    EXPECT_EQ(*escapes, 1);
 }
 
 TEST_F(GameManagerTest, AFrameWithoutTheBackKeyDoesNothing) {

@@ -113,11 +113,16 @@ protected:
         Frame();
     }
 
-    // Windows opened by path through the window manager; what the back key acts on.
-    void AddWindow(const std::string& path, WindowEscapeType escape) {
-        templates.Register(path, [escape](Node* parent) {
+    // Windows opened by path through the window manager; what the back key acts on. One that
+    // animates has content to move; without, it comes and goes at once.
+    void AddWindow(const std::string& path, WindowEscapeType escape,
+                   PanelShowType show = PanelShowType::None) {
+        templates.Register(path, [escape, show](Node* parent) {
             Node* root = Node::Create("Window", parent);
-            root->AddComponent<PlainWindow>()->EscapeType = escape;
+            auto* window = root->AddComponent<PlainWindow>();
+            window->EscapeType = escape;
+            window->ShowType = show;
+            if (show != PanelShowType::None) window->SetContent(Node::Create("Content", root));
             return root;
         });
     }
