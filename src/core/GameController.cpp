@@ -285,16 +285,34 @@ void GameController::ConnectButtons() {
 
 // --- loading a level ------------------------------------------------------------------------------
 
+std::optional<std::string> GameController::LoadLevelText(std::int32_t level) {
+    const auto read = [](std::int32_t file) {
+        return Resources::Current().LoadText("Levels/Level" + std::to_string(file));
+    };
+    if (auto own = read(level); own || level < 0) return own;
+    if (m_ShippedLevels < 0) {
+        // Counted once, at the first level past the shipped ones: the files are numbered from 0 on.
+        m_ShippedLevels = 0;
+        while (read(m_ShippedLevels))
+            ++m_ShippedLevels;
+    }
+    if (m_ShippedLevels == 0 || level < m_ShippedLevels) return std::nullopt;
+    // Past the last shipped level the files come round again; the level keeps its own number for
+    // progress, stars and records.
+    const std::int32_t file = level % m_ShippedLevels;
+    kLog.Debug("level {} plays the file of level {} ({} levels shipped)", level, file, m_ShippedLevels);
+    return read(file);
+}
+
 void GameController::Load(std::int32_t level) {
     PlayerDataModule& player = PlayerDataModule::Instance();
     const std::int32_t id = level == LoadCurrentLevel ? player.CurrentLevel() : level;
 
     // Read and checked before anything changes: a level that cannot be played leaves the screen
     // as it was.
-    const std::string key = "Levels/Level" + std::to_string(id);
-    const auto text = Resources::Current().LoadText(key);
+    const auto text = LoadLevelText(id);
     if (!text) {
-        kLog.Error("level {} not loaded: no resource {}", id, key);
+        kLog.Error("level {} not loaded: no resource Levels/Level{}", id, id);
         return;
     }
     GameLevelResult read = GameLevel::FromJson(*text);

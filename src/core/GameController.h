@@ -22,6 +22,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace pv {
@@ -161,6 +162,9 @@ public:
 
 private:
     void FindParts();
+    // The file that level `level` plays: its own while there is one, else the shipped files in
+    // turn (level index modulo their number). None when there is no file at all.
+    std::optional<std::string> LoadLevelText(std::int32_t level);
     void ConnectButtons();
     void LoadGuideLevel();
     void InitStar(const GameLevel& level);
@@ -177,6 +181,8 @@ private:
 
     static inline ComponentRef<GameController> s_instance;
     GameState m_CurState = GameState::Ready;
+    // How many level files are shipped, counted at the first level past them; -1 until then.
+    std::int32_t m_ShippedLevels = -1;
     // A level with its star thresholds is on screen, so the progress bar has a length.
     bool m_LevelLoaded = false;
     RoutineHandle m_SliderAni;

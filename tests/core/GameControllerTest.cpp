@@ -308,6 +308,29 @@ TEST_F(Session, ARetryDropsTheSnapshotCountsTheRestartAndDealsAfresh) {
     EXPECT_EQ(game->ScoreText(), "0");
 }
 
+TEST_F(Session, ALevelPastTheShippedFilesPlaysTheirFilesInTurnUnderItsOwnNumber) {
+    std::int32_t shipped = 0;
+    while (
+        std::filesystem::exists(resources.Path() / "Levels" / ("Level" + std::to_string(shipped) + ".json")))
+        ++shipped;
+    ASSERT_GT(shipped, 5);
+    // Twice round the shipped files and five more: the file of level 5, told apart by its forty tiles.
+    const std::int32_t level = 2 * shipped + 5;
+    auto game = Play(5, LevelJson(5, 3, FortyPlaces()));
+    game->game->Load(level);
+    game->RunFor(TestGame::kLoaded);
+    EXPECT_EQ(game->game->LevelID, level);
+    EXPECT_EQ(game->board->CardCount(), 40);
+
+    // Nothing shipped at all: the level is refused and the screen keeps what it had.
+    for (std::int32_t i = 0; i < shipped; ++i)
+        std::filesystem::remove(resources.Path() / "Levels" / ("Level" + std::to_string(i) + ".json"));
+    TestGame empty(resources, prefs, db);
+    empty.game->Load(level + 1);
+    empty.RunFor(TestGame::kLoaded);
+    EXPECT_EQ(empty.board->CardCount(), 0);
+}
+
 TEST_F(Session, TheTipsWindowGreetsTheFirstLevelOnlyOnItsFirstPlay) {
     {
         auto game = Play(0, LevelJson(0, 3, FortyPlaces()));
