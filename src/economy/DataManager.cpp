@@ -1,6 +1,7 @@
 #include "economy/DataManager.h"
 
 #include "engine/base/Log.h"
+#include "engine/render/ImageScale.h"
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -151,7 +152,7 @@ void DataManager::LoadCardIcons(Resources& resources) {
         icons.reserve(kCardIconCount);
         for (std::int32_t value = 1; value <= kCardIconCount; ++value) {
             const std::string key = CardIconKey(theme, value);
-            auto picture = LoadSprite(resources, key);
+            auto picture = LoadSprite(resources, key, {}, kTileFacePixels);
             missing += picture ? 0 : 1;
             icons.push_back(std::move(picture));
         }
@@ -160,10 +161,11 @@ void DataManager::LoadCardIcons(Resources& resources) {
 }
 
 std::shared_ptr<const Sprite> DataManager::LoadSprite(Resources& resources, const std::string& key,
-                                                      SpriteBorder border) {
+                                                      SpriteBorder border, int longest) {
     if (s_atlas) {
         if (auto packed = s_atlas->Find(key)) return packed;
         if (auto image = resources.LoadImage(key)) {
+            if (longest > 0) *image = ImageScale::ShrinkToFit(*image, longest);
             if (auto packed = s_atlas->Add(key, *image, border)) return packed;
         }
     }
@@ -207,21 +209,25 @@ void DataManager::LoadNineSlice(Resources& resources) {
 }
 
 std::shared_ptr<const Sprite> DataManager::GetUiSprite(std::string_view name) {
+    return UiSprite(name, 0);
+}
+
+std::shared_ptr<const Sprite> DataManager::UiSprite(std::string_view name, int longest) {
     if (const auto it = m_UiSprites.find(name); it != m_UiSprites.end()) return it->second;
     Resources* resources = Resources::TryCurrent();
     if (!resources) return nullptr;
     if (!m_NineSliceRead) LoadNineSlice(*resources);
     const auto border = m_NineSlice.find(name);
     auto picture = LoadSprite(*resources, UiSpriteKey(name),
-                              border != m_NineSlice.end() ? border->second : SpriteBorder{});
+                              border != m_NineSlice.end() ? border->second : SpriteBorder{}, longest);
     // A missing picture is remembered too: the screen asks for it again at every rebuild.
     m_UiSprites.emplace(std::string(name), picture);
     return picture;
 }
 
 std::shared_ptr<const Sprite> DataManager::GetCardMaskSprite(std::int32_t themeId) {
-    if (auto shaped = GetUiSprite(fmt::format("mask_{}", themeId))) return shaped;
-    return GetUiSprite("mask");
+    if (auto shaped = UiSprite(fmt::format("mask_{}", themeId), kTileFacePixels)) return shaped;
+    return UiSprite("mask", kTileFacePixels);
 }
 
 std::string DataManager::UiSpriteKey(std::string_view name) {

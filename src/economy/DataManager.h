@@ -52,6 +52,9 @@ public:
 
     static constexpr std::int32_t kThemeCount = 6;
     static constexpr std::int32_t kCardIconCount = 17;
+    // Tiles are drawn about 114 units wide on a 1080-unit screen: faces packed at this size keep
+    // every tile set, the interface pictures and the glyphs in one atlas page (one draw call).
+    static constexpr int kTileFacePixels = 128;
 
     // Theme id -> the pictures of values 1 to 17 (entry v - 1 shows value v). A picture that is not
     // among the resources is null, and the tile shows its number alone.
@@ -101,8 +104,10 @@ private:
     void LoadCardIcons(Resources& resources);
     // The picture under `key` as a sprite: packed into the atlas when there is one and it decodes,
     // else its own texture; null when it is missing.
+    // `longest` > 0 shrinks a packed picture to at most that many pixels on its longer side.
     static std::shared_ptr<const Sprite> LoadSprite(Resources& resources, const std::string& key,
-                                                    SpriteBorder border = {});
+                                                    SpriteBorder border = {}, int longest = 0);
+    std::shared_ptr<const Sprite> UiSprite(std::string_view name, int longest);
     void LoadNineSlice(Resources& resources);
 
     std::map<std::string, std::shared_ptr<const Sprite>, std::less<>> m_UiSprites;
