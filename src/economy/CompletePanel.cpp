@@ -1,15 +1,197 @@
 #include "economy/CompletePanel.h"
 
+#include "audio/AudioModule.h"
+#include "core/GameController.h"
+#include "economy/CompletePanelView.h"
+#include "economy/PlayerDataModule.h"
+#include "economy/RewardData.h"
 #include "engine/base/Log.h"
+#include "engine/base/Random.h"
+#include "engine/tween/Tweens.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "services/AdPlacement.h"
+#include "services/AdsWrapper.h"
+#include "services/AnalyticsManager.h"
+#include "services/ExtensionMethod.h"
+#include "shell/GameManager.h"
+#include "text/LocalizationKeys.h"
+#include "text/LocalizationManager.h"
+#include "text/LocalizationText.h"
+#include "ui/UIManager.h"
+#include "ui/UIPath.h"
+
+#include <algorithm>
+#include <string>
 
 namespace pv {
 namespace {
+
 constexpr Logger kLog{"CompletePanel"};
+using P = CompletePanelView::Part;
+
+// The beats of the win sequence, seconds of game time.
+constexpr float kIntro = 0.15f;
+constexpr float kStarDrop = 0.15f;
+constexpr float kStarDropHeight = 80.0f;
+constexpr float kStarDropScale = 1.5f;
+constexpr float kRewardGrow = 0.1f;
+constexpr float kButtonGrow = 0.15f;
+constexpr float kStarStep = 0.05f;
+constexpr float kGiftBurst = 0.6f;
+constexpr float kGiftJump = 0.5f;
+constexpr float kGiftJumpPower = 1.0f;
+constexpr float kGiftAway = 1.0f;
+constexpr std::int32_t kMinCoins = 10;
+constexpr std::int32_t kMaxCoinsExclusive = 15;
+// Above this the bonus of the late levels stops: the balance is about to reach its ceiling.
+constexpr std::int64_t kLateBonusCeiling = 99;
+constexpr const char* kRevivePlacement = "Game_Over";
+
+bool GuideRunning() {
+    const GameManager* manager = GameManager::Instance();
+    return manager && manager->IsGuide;
+}
+
+void SetActive(Node* node, bool active) {
+    if (node) ExtensionMethod::SafeSetActive(node, active);
+}
+
+void SetActive(const NodeRef& ref, bool active) {
+    SetActive(ref.Get(), active);
+}
+
+template <class T> void SetActive(const ComponentRef<T>& ref, bool active) {
+    if (T* c = ref.Get()) SetActive(c->GetNode(), active);
+}
+
+template <class T> Node* NodeOf(const ComponentRef<T>& ref) {
+    T* c = ref.Get();
+    return c ? c->GetNode() : nullptr;
+}
+
+Node* FindNamed(Node* root, std::string_view name) {
+    if (!root) return nullptr;
+    if (root->Name() == name) return root;
+    for (const auto& child : root->Children())
+        if (Node* found = FindNamed(child.get(), name)) return found;
+    return nullptr;
+}
+
+template <class T> ComponentRef<T> FindPart(Node* root, std::string_view name) {
+    Node* node = FindNamed(root, name);
+    return ComponentRef<T>(node ? node->GetComponent<T>() : nullptr);
+}
+
+void Click() {
+    AudioModule::Instance().PlayAudioEffect("click");
+}
+
+void Send(AnalyticsEvents event, std::int32_t level) {
+    AnalyticsManager::Instance().SendEvent(event, std::to_string(level));
+}
+
+void AskForInterstitial() {
+    if (GameController* game = GameController::Instance())
+        game->ShowInterstitialAd(AdPlacement::Interstitital::Level_Complete);
+}
+
+// The stars kept toward the next gift. Stored data outside 0..14 (a damaged store) is read as the
+// nearest sensible count, so the slider never runs backwards or past its end.
+std::int32_t StoredStars() {
+    const int stored = PlayerDataModule::Instance().CurStarNum();
+    const int stars = std::clamp(stored, 0, CompletePanel::MaxSliderNum);
+    if (stars != stored) kLog.Error("stored star count {} read as {}", stored, stars);
+    return stars;
+}
+
+float SliderShare(std::int32_t stars) {
+    return static_cast<float>(stars) / static_cast<float>(CompletePanel::MaxSliderNum);
+}
+
 } // namespace
 
-void CompletePanel::OnStart() {
-    GetNode()->SetActive(false);
+void CompletePanel::Awake() {
+    FindParts();
 }
+
+void CompletePanel::FindParts() {
+    Node* root = GetNode();
+    SuccessObj = FindNamed(root, P::SuccessObj);
+    FailObj = FindNamed(root, P::FailObj);
+    NextLevel = FindPart<Button>(root, P::NextLevel);
+    SuccessRetry = FindPart<Button>(root, P::SuccessRetry);
+    NextLevelText = FindPart<LocalizationText>(root, P::NextLevelText);
+    StarList.clear();
+    m_starPoses.clear();
+    if (Node* list = FindNamed(root, P::StarList))
+        for (const auto& child : list->Children())
+            if (Image* image = child->GetComponent<Image>()) {
+                StarList.emplace_back(image);
+                m_starPoses.push_back({child->anchoredPosition, child->localScale});
+            }
+    GiftObj = FindNamed(root, P::GiftObj);
+    GiftAnimator = FindPart<pv::GiftAnimator>(root, P::GiftAnimator);
+    GiftParticle = FindPart<GiftEffect>(root, P::GiftParticle);
+    GiftLightParticle = FindPart<GiftEffect>(root, P::GiftLightParticle);
+    SliderObj = FindNamed(root, P::SliderObj);
+    FillImage = FindPart<Image>(root, P::FillImage);
+    GiftProgress = FindPart<Text>(root, P::GiftProgress);
+    AddCoinObj = FindNamed(root, P::AddCoinObj);
+    AddCountText = FindPart<Text>(root, P::AddCountText);
+    BalanceObj = FindNamed(root, P::BalanceObj);
+    BalanceText = FindPart<Text>(root, P::BalanceText);
+    FailRetry = FindPart<Button>(root, P::FailRetry);
+    Retrieve = FindPart<Button>(root, P::Retrieve);
+}
+
+void CompletePanel::OnStart() {
+    Hide();
+    if (Node* gift = GiftObj.Get()) GiftPos = gift->WorldPosition();
+    SetActive(BalanceObj, false);
+    SetActive(SuccessObj, false);
+    SetActive(FailObj, false);
+    ConnectButtons();
+}
+
+void CompletePanel::ConnectButtons() {
+    // The screen starts once; a second start must not make every press count twice.
+    if (m_connected) return;
+    m_connected = true;
+    const ComponentRef<CompletePanel> self(this);
+    auto connect = [&self](const ComponentRef<Button>& button, void (CompletePanel::*handler)()) {
+        if (Button* b = button.Get())
+            b->onClick.AddListener([self, handler] {
+                if (CompletePanel* panel = self.Get()) (panel->*handler)();
+            });
+    };
+    connect(NextLevel, &CompletePanel::OnNextLevelClick);
+    connect(SuccessRetry, &CompletePanel::OnSuccessRetryClick);
+    connect(FailRetry, &CompletePanel::OnFailRetryClick);
+    connect(Retrieve, &CompletePanel::OnRetrieveClick);
+}
+
+void CompletePanel::Hide() {
+    SetActive(GetNode(), false);
+}
+
+void CompletePanel::StopAnimations() {
+    if (m_result.IsRunning()) StopCoroutine(m_result);
+    m_result = RoutineHandle();
+    if (m_fill) m_fill->Kill();
+    m_fill.reset();
+    for (const auto& star : StarList)
+        Tweens::Kill(NodeOf(star));
+    for (Node* node :
+         {AddCoinObj.Get(), BalanceObj.Get(), GiftObj.Get(), NodeOf(NextLevel), NodeOf(SuccessRetry)})
+        Tweens::Kill(node);
+    if (pv::GiftAnimator* box = GiftAnimator.Get()) box->Rest();
+    for (const auto& effect : {GiftParticle, GiftLightParticle})
+        if (GiftEffect* e = effect.Get()) e->Rest();
+}
+
+// --- the ending -----------------------------------------------------------------------------------
 
 void CompletePanel::Complete(bool isOldLevel, std::int32_t addStarNum, bool isSuccess,
                              std::int32_t CurrentLevel, std::int32_t passLevelStarNum) {
@@ -21,6 +203,232 @@ void CompletePanel::Complete(bool isOldLevel, std::int32_t addStarNum, bool isSu
     ++CompleteCount;
     kLog.Debug("level {} {}: {} stars ({} new){}", CurrentLevel, isSuccess ? "won" : "lost", passLevelStarNum,
                addStarNum, isOldLevel ? ", a replay" : "");
+
+    // A fresh ending replaces whatever the last one was still playing.
+    StopAnimations();
+    SetActive(GetNode(), true);
+    SetActive(SuccessObj, isSuccess);
+    SetActive(FailObj, !isSuccess);
+    if (LocalizationText* caption = NextLevelText.Get()) caption->SetKey({CurrentLevel + 1});
+
+    m_result = StartCoroutine(ShowResult());
+
+    if (isSuccess) {
+        AnalyticsManager::Instance().SendEvent(AnalyticsEvents::ShowSuccessPanel,
+                                               AnalyticsParams{{"level", std::to_string(CurrentLevel - 1)},
+                                                               {"star", std::to_string(passLevelStarNum)}});
+    } else {
+        PlayerDataModule::Instance().SaveFailCount(CurrentLevel);
+        AnalyticsManager::Instance().SendEvent(AnalyticsEvents::ShowFailPanel,
+                                               AnalyticsParams{{"level", std::to_string(CurrentLevel)}});
+    }
+}
+
+Routine CompletePanel::ShowResult() {
+    for (const auto& star : StarList)
+        SetActive(star, false);
+    if (!IsSuccess) co_return;
+
+    PlayerDataModule& player = PlayerDataModule::Instance();
+    SetActive(BalanceObj, false);
+    const bool newStars = AddStarNum > 0;
+    SetActive(SliderObj, newStars);
+    SetActive(GiftObj, newStars);
+    if (Node* gift = GiftObj.Get()) gift->SetWorldPosition(GiftPos);
+    const std::int32_t stars = StoredStars();
+    SetGiftProgress(stars);
+    if (Image* fill = FillImage.Get()) fill->SetFillAmount(SliderShare(stars));
+    const std::int32_t coins = Random::Shared().Range(kMinCoins, kMaxCoinsExclusive);
+    for (Node* node : {AddCoinObj.Get(), BalanceObj.Get(), NodeOf(NextLevel), NodeOf(SuccessRetry)})
+        if (node) node->localScale = {0, 0, 0};
+    SetActive(NextLevel, false);
+    SetActive(SuccessRetry, false);
+    co_await WaitForSeconds(kIntro);
+
+    for (std::size_t i = 0; static_cast<std::int64_t>(i) < PassLevelStarNum && i < StarList.size(); ++i) {
+        if (Image* star = StarList[i].Get()) {
+            Node* node = star->GetNode();
+            // Every drop lands on the star's own place, whatever a cut-short one left behind.
+            node->anchoredPosition = m_starPoses[i].position;
+            node->localScale = m_starPoses[i].scale;
+            SetActive(node, true);
+            Tweens::LocalMoveY(node, kStarDropHeight, kStarDrop)->From();
+            Tweens::Scale(node, m_starPoses[i].scale * kStarDropScale, kStarDrop)->From();
+        }
+        co_await WaitForSeconds(kStarDrop);
+    }
+    co_await WaitForSeconds(kStarDrop);
+
+    if (!IsPlayOldLevel) {
+        if (Text* count = AddCountText.Get()) count->SetText("+" + std::to_string(coins));
+        if (Node* coin = AddCoinObj.Get()) Tweens::Scale(coin, 1.0f, kRewardGrow);
+        const Decimal bonus = RewardBalance();
+        if (player.ShowBalance() && bonus > Decimal()) {
+            SetActive(BalanceObj, true);
+            if (Text* text = BalanceText.Get()) text->SetText("+" + bonus.ToString());
+            if (Node* cash = BalanceObj.Get()) Tweens::Scale(cash, 1.0f, kRewardGrow);
+            AddBalance(bonus);
+        }
+        player.UpdateMoney(coins);
+        co_await WaitForSeconds(kRewardGrow);
+    }
+
+    if (AddStarNum > 0) co_await StarGift();
+
+    SetActive(NextLevel, true);
+    if (Node* next = NodeOf(NextLevel)) Tweens::Scale(next, 1.0f, kButtonGrow);
+    co_await WaitForSeconds(kButtonGrow);
+
+    // The guided first level has nothing to replay.
+    if (!GuideRunning()) {
+        SetActive(SuccessRetry, true);
+        if (Node* retry = NodeOf(SuccessRetry)) Tweens::Scale(retry, 1.0f, kButtonGrow);
+    }
+    if (GameManager* manager = GameManager::Instance()) manager->IsGuide = false;
+}
+
+Routine CompletePanel::StarGift() {
+    PlayerDataModule& player = PlayerDataModule::Instance();
+    std::int32_t CurStar = StoredStars();
+    const std::int32_t Count = CurStar + AddStarNum;
+
+    if (Count >= MaxSliderNum) {
+        // The stars past the fifteenth are not kept for the next gift.
+        player.SetCurStarNum(0);
+        const std::int32_t missing = MaxSliderNum - CurStar;
+        if (Image* fill = FillImage.Get())
+            m_fill = Tweens::FillAmount(fill, 1.0f, static_cast<float>(missing) * kStarStep);
+        for (std::int32_t i = 0; i < missing; ++i) {
+            co_await WaitForSeconds(kStarStep);
+            ++CurStar;
+            SetGiftProgress(std::min(CurStar, MaxSliderNum));
+        }
+        if (m_fill) m_fill->Kill();
+        m_fill.reset();
+        if (Image* fill = FillImage.Get()) fill->SetFillAmount(1);
+        SetGiftProgress(MaxSliderNum);
+
+        AudioModule::Instance().PlayAudioEffect("complete_rewardbox");
+        if (GiftEffect* sparkles = GiftParticle.Get()) sparkles->Play();
+        if (pv::GiftAnimator* box = GiftAnimator.Get()) box->SetTrigger(pv::GiftAnimator::Go);
+        if (GiftEffect* light = GiftLightParticle.Get()) light->Play();
+        co_await WaitForSeconds(kGiftBurst);
+
+        if (Node* gift = GiftObj.Get()) Tweens::WorldJump(gift, {0, 0, 0}, kGiftJumpPower, 1, kGiftJump);
+        co_await WaitForSeconds(kGiftAway);
+
+        SetActive(GiftObj, false);
+        OpenGift();
+        co_return;
+    }
+
+    player.SetCurStarNum(Count);
+    if (Image* fill = FillImage.Get())
+        m_fill = Tweens::FillAmount(fill, SliderShare(Count), static_cast<float>(AddStarNum) * kStarStep);
+    for (std::int32_t i = 0; i < AddStarNum; ++i) {
+        co_await WaitForSeconds(kStarStep);
+        ++CurStar;
+        SetGiftProgress(std::min(CurStar, MaxSliderNum));
+    }
+    if (m_fill) m_fill->Kill();
+    m_fill.reset();
+    if (Image* fill = FillImage.Get()) fill->SetFillAmount(SliderShare(Count));
+}
+
+void CompletePanel::SetGiftProgress(std::int32_t stars) {
+    if (Text* text = GiftProgress.Get())
+        text->SetText(std::to_string(stars) + "/" + std::to_string(MaxSliderNum));
+}
+
+void CompletePanel::OpenGift() {
+    const auto prop = static_cast<RewardIcon>(Random::Shared().Range(
+        static_cast<int>(RewardIcon::Back), static_cast<int>(RewardIcon::Shuffle) + 1));
+    std::vector<RewardData> rewards{{prop, 1}, {RewardIcon::Coin, GiftCoins}};
+    UIManager::Instance().ShowUI(UIPath::GiftRewardPanel, {std::move(rewards)});
+}
+
+void CompletePanel::AddBalance(const Decimal& bonus) {
+    PlayerDataModule& player = PlayerDataModule::Instance();
+    const Decimal balance = player.Balance() + bonus;
+    player.SetBalance(balance);
+    // The header shows the balance too; keep it in step.
+    if (GameController* game = GameController::Instance())
+        if (Text* header = game->BalanceText.Get()) header->SetText(balance.ToString());
+}
+
+Decimal CompletePanel::RewardBalance() {
+    if (GuideRunning()) return Decimal();
+    PlayerDataModule& player = PlayerDataModule::Instance();
+    const int L = player.CurrentLevel();
+    float low = 0;
+    float high = 0;
+    if (L <= 9) {
+        low = 0.2f;
+        high = 0.3f;
+    } else if ((L <= 39 && L % 2 == 0) || (L <= 99 && L % 5 == 0)) {
+        low = 0.15f;
+        high = 0.25f;
+    } else if (L <= 149 && L % 5 == 0) {
+        low = 0.1f;
+        high = 0.2f;
+    } else if (L >= 150 && L % 5 == 0 && player.Balance() < Decimal::FromInt(kLateBonusCeiling)) {
+        low = 0.1f;
+        high = 0.2f;
+    } else {
+        return Decimal();
+    }
+    return Decimal::FromFloat(Random::Shared().Range(low, high)).Round(2, MidpointRounding::ToEven);
+}
+
+// --- buttons --------------------------------------------------------------------------------------
+
+void CompletePanel::OnNextLevelClick() {
+    Click();
+    Hide();
+    // The guided level is over once its player moves on, even when the press came before the
+    // sequence's last beat could say so.
+    if (GameManager* manager = GameManager::Instance()) manager->IsGuide = false;
+    AskForInterstitial();
+    if (GameController* game = GameController::Instance()) game->Load(Level);
+    Send(AnalyticsEvents::SuccessNextButtonClick, Level);
+}
+
+void CompletePanel::OnSuccessRetryClick() {
+    Click();
+    Hide();
+    AskForInterstitial();
+    if (GameController* game = GameController::Instance()) game->Retry(Level - 1);
+    Send(AnalyticsEvents::SuccessRetryButtonClick, Level);
+}
+
+void CompletePanel::OnFailRetryClick() {
+    Click();
+    Hide();
+    AskForInterstitial();
+    if (GameController* game = GameController::Instance()) game->Retry(Level);
+    Send(AnalyticsEvents::FailRetryButtonClick, Level);
+}
+
+void CompletePanel::OnRetrieveClick() {
+    Click();
+    Send(AnalyticsEvents::FailReviveButtonClick, Level);
+    AdsWrapper* ads = AdsWrapper::Instance();
+    if (ads && ads->IsRewardAdReady()) {
+        const ComponentRef<CompletePanel> self(this);
+        ads->ShowVideo(
+            [self](bool rewarded) {
+                // Watched to the end: the level goes on. Closed early: the panel stays.
+                if (!rewarded) return;
+                if (CompletePanel* panel = self.Get()) panel->Hide();
+                if (GameController* game = GameController::Instance()) game->Retrieve();
+            },
+            nullptr, kRevivePlacement);
+        return;
+    }
+    const std::string text = LocalizationManager::Instance()
+                                 .GetValue(LocalizationKeys::NoVideo)
+                                 .value_or(LocalizationKeys::NoVideo);
+    if (GameManager* manager = GameManager::Instance()) manager->ShowMessage(text);
 }
 
 } // namespace pv

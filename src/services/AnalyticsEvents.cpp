@@ -20,6 +20,10 @@ const char* AnalyticsEventName(AnalyticsEvents event) {
         return "GuideStep2";
     case AnalyticsEvents::GuideEnd:
         return "GuideEnd";
+    case AnalyticsEvents::ShowSuccessPanel:
+        return "ShowSuccessPanel";
+    case AnalyticsEvents::ShowFailPanel:
+        return "ShowFailPanel";
     case AnalyticsEvents::LoadLevel:
         return "LoadLevel";
     case AnalyticsEvents::ShopButtonClick:
@@ -34,6 +38,14 @@ const char* AnalyticsEventName(AnalyticsEvents event) {
         return "PropHintClick";
     case AnalyticsEvents::PropShuffleClick:
         return "PropShuffleClick";
+    case AnalyticsEvents::FailRetryButtonClick:
+        return "FailRetryButtonClick";
+    case AnalyticsEvents::FailReviveButtonClick:
+        return "FailReviveButtonClick";
+    case AnalyticsEvents::SuccessRetryButtonClick:
+        return "SuccessRetryButtonClick";
+    case AnalyticsEvents::SuccessNextButtonClick:
+        return "SuccessNextButtonClick";
     }
     return "";
 }

@@ -15,6 +15,8 @@ enum class AnalyticsEvents : std::int32_t {
     GuideStep1 = 27,
     GuideStep2 = 28,
     GuideEnd = 29,
+    ShowSuccessPanel = 30,
+    ShowFailPanel = 31,
     LoadLevel = 40,
     ShopButtonClick = 48,
     MenuButtonClick = 51,
@@ -22,6 +24,10 @@ enum class AnalyticsEvents : std::int32_t {
     PropRecallClick = 56,
     PropHintClick = 57,
     PropShuffleClick = 58,
+    FailRetryButtonClick = 59,
+    FailReviveButtonClick = 60,
+    SuccessRetryButtonClick = 61,
+    SuccessNextButtonClick = 62,
 };
 
 // The name an event is sent under, "PropRecallClick" for PropRecallClick.

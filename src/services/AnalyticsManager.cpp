@@ -2,6 +2,8 @@
 
 #include "engine/base/Log.h"
 
+#include <fmt/format.h>
+
 namespace pv {
 namespace {
 constexpr Logger kLog{"AnalyticsManager"};
@@ -17,6 +19,15 @@ void AnalyticsManager::SendEvent(AnalyticsEvents events, std::string param) {
     const char* name = AnalyticsEventName(events);
     kLog.Debug("{} param={}", name, param);
     Keep({name, std::move(param)});
+}
+
+void AnalyticsManager::SendEvent(AnalyticsEvents events, AnalyticsParams params) {
+    const char* name = AnalyticsEventName(events);
+    std::string text;
+    for (const auto& [key, value] : params)
+        text += fmt::format(" {}={}", key, value);
+    kLog.Debug("{}{}", name, text);
+    Keep({name, std::nullopt, std::move(params)});
 }
 
 void AnalyticsManager::Keep(SentEvent sent) {
