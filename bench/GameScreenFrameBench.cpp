@@ -54,10 +54,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -261,11 +263,19 @@ std::size_t PictureCount() {
 }
 
 void BM_GameScreenFlyInFrame(benchmark::State& state) {
-    // The game's start-up notes (fonts found, music loading) are not what this measures.
-    Log::SetSink([](LogLevel, std::string_view) {});
+    // Only errors are kept, and each distinct one is shown once at the end.
+    std::set<std::string> errors;
+    Log::SetSink([&errors](LogLevel level, std::string_view line) {
+        if (level == LogLevel::Error) errors.emplace(line);
+    });
+    const auto finish = [&errors] {
+        Log::SetSink({});
+        for (const std::string& line : errors)
+            std::fprintf(stderr, "the game said: %s\n", line.c_str());
+    };
     GameStage stage;
     if (!stage.ReachFirstFlyIn()) {
-        Log::SetSink({});
+        finish();
         state.SkipWithError(stage.problem.c_str());
         return;
     }
@@ -273,6 +283,13 @@ void BM_GameScreenFlyInFrame(benchmark::State& state) {
     GameController* game = GameController::Instance();
     CardController* board = CardController::Instance();
     const int tiles = board->CardCount();
+    const std::size_t pictures = PictureCount();
+    if (tiles != 150 || pictures == 0) {
+        finish();
+        state.SkipWithError(pictures == 0 ? "no tile pictures: build the assets target first"
+                                          : "the level on the board is not the 150-tile one");
+        return;
+    }
 
     std::vector<double> frames;
     int flyInFrames = 0;         // of the fly-in under way
@@ -307,7 +324,7 @@ void BM_GameScreenFlyInFrame(benchmark::State& state) {
         }
         if (failed) break;
     }
-    Log::SetSink({});
+    finish();
     if (failed) {
         state.SkipWithError("the level could not be started again");
         return;
@@ -324,7 +341,7 @@ void BM_GameScreenFlyInFrame(benchmark::State& state) {
         frames.empty() ? 0 : static_cast<double>(over) / static_cast<double>(frames.size()) * lastFlyInFrames;
     state.counters["framesPerFlyIn"] = lastFlyInFrames;
     state.counters["tiles"] = tiles;
-    state.counters["tilePictures"] = static_cast<double>(PictureCount());
+    state.counters["tilePictures"] = static_cast<double>(pictures);
     state.counters["drawCalls"] = landed.drawCalls;
     state.counters["graphics"] = landed.graphics;
     state.counters["atlasPages"] = stage.atlas.PageCount();

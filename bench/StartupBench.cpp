@@ -135,4 +135,4 @@ void BM_StartupToFirstGameFrame(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_StartupToFirstGameFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartupToFirstGameFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
