@@ -337,7 +337,7 @@ void BM_GameScreenFlyInFrame(benchmark::State& state) {
     state.counters["frame_p50_us"] = frames.empty() ? 0 : frames[frames.size() / 2] * 1e6;
     state.counters["frame_max_us"] = frames.empty() ? 0 : frames.back() * 1e6;
     const auto over = std::count_if(frames.begin(), frames.end(), [](double s) { return s > 1e-3; });
-    state.counters["framesOver1ms"] =
+    state.counters["over1msPerFlyIn"] =
         frames.empty() ? 0 : static_cast<double>(over) / static_cast<double>(frames.size()) * lastFlyInFrames;
     state.counters["framesPerFlyIn"] = lastFlyInFrames;
     state.counters["tiles"] = tiles;
