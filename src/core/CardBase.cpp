@@ -21,12 +21,7 @@ void CardBase::SetThemeChange(std::int32_t themeId) {
     Image* icon = m_Icon.Get();
     if (!icon) return;
     std::shared_ptr<const Sprite> picture;
-    if (const DataManager* data = DataManager::Instance()) {
-        const auto theme = data->CardIconDict.find(themeId);
-        if (theme != data->CardIconDict.end() && Value >= 1 &&
-            static_cast<std::size_t>(Value) <= theme->second.size())
-            picture = theme->second[static_cast<std::size_t>(Value) - 1];
-    }
+    if (DataManager* data = DataManager::Instance()) picture = data->CardIcon(themeId, Value);
     const bool shown = picture && !picture->IsMissing();
     icon->SetSprite(picture);
     ExtensionMethod::SafeSetActive(icon->GetNode(), shown);

@@ -136,8 +136,9 @@ void DataManager::Start() {
         kLog.Error("no resources are set up: tile pictures and music are not loaded");
         return;
     }
-    LoadCardIcons(*resources);
+    // The music first: the loader works in the order asked, and the music plays from the first level.
     StartCoroutine(LoadAudioClipASync());
+    LoadCardIcons(*resources);
 }
 
 void DataManager::OnDestroy() {
@@ -146,18 +147,70 @@ void DataManager::OnDestroy() {
 
 void DataManager::LoadCardIcons(Resources& resources) {
     CardIconDict.clear();
-    std::size_t missing = 0;
-    for (std::int32_t theme = 0; theme < kThemeCount; ++theme) {
-        auto& icons = CardIconDict[theme];
-        icons.reserve(kCardIconCount);
-        for (std::int32_t value = 1; value <= kCardIconCount; ++value) {
-            const std::string key = CardIconKey(theme, value);
-            auto picture = LoadSprite(resources, key, {}, kTileFacePixels);
-            missing += picture ? 0 : 1;
-            icons.push_back(std::move(picture));
-        }
+    m_PendingThemes.clear();
+    m_MissingIcons = 0;
+    for (std::int32_t theme = 0; theme < kThemeCount; ++theme)
+        CardIconDict[theme].assign(static_cast<std::size_t>(kCardIconCount), nullptr);
+    if (!s_atlas) {
+        // Each picture its own texture (tests, tools): nothing to decode ahead, so all at once.
+        for (std::int32_t theme = 0; theme < kThemeCount; ++theme)
+            LoadThemeNow(resources, theme);
+        ReportMissingIcons();
+        return;
     }
-    if (missing) kLog.Error("{} of {} tile pictures are missing", missing, kThemeCount * kCardIconCount);
+    // Decoded and shrunk on the loader's thread while the loading screen shows; packed here as they
+    // come. A tile that needs a set before it has arrived loads that set at once (CardIcon).
+    const ComponentRef<DataManager> self(this);
+    for (std::int32_t theme = 0; theme < kThemeCount; ++theme) {
+        m_PendingThemes[theme] = kCardIconCount;
+        for (std::int32_t value = 1; value <= kCardIconCount; ++value)
+            resources.LoadImageAsync(
+                CardIconKey(theme, value),
+                [](RgbaImage image) { return ImageScale::ShrinkToFit(image, kTileFacePixels); },
+                [self, theme, value](std::optional<RgbaImage> image) {
+                    if (DataManager* catalogue = self.Get()) catalogue->ReceiveCardIcon(theme, value, image);
+                });
+    }
+}
+
+void DataManager::LoadThemeNow(Resources& resources, std::int32_t theme) {
+    auto& icons = CardIconDict[theme];
+    icons.resize(static_cast<std::size_t>(kCardIconCount));
+    for (std::int32_t value = 1; value <= kCardIconCount; ++value) {
+        auto& slot = icons[static_cast<std::size_t>(value) - 1];
+        if (slot) continue;
+        slot = LoadSprite(resources, CardIconKey(theme, value), {}, kTileFacePixels);
+        m_MissingIcons += slot ? 0 : 1;
+    }
+    m_PendingThemes.erase(theme);
+}
+
+void DataManager::ReceiveCardIcon(std::int32_t theme, std::int32_t value,
+                                  const std::optional<RgbaImage>& image) {
+    const auto pending = m_PendingThemes.find(theme);
+    // The set was loaded at once in the meantime (or the catalogue started over): nothing to add.
+    if (pending == m_PendingThemes.end()) return;
+    auto& slot = CardIconDict[theme][static_cast<std::size_t>(value) - 1];
+    const std::string key = CardIconKey(theme, value);
+    if (image && s_atlas) slot = s_atlas->Add(key, *image);
+    m_MissingIcons += slot ? 0 : 1;
+    if (--pending->second > 0) return;
+    m_PendingThemes.erase(pending);
+    if (m_PendingThemes.empty()) ReportMissingIcons();
+}
+
+void DataManager::ReportMissingIcons() const {
+    if (m_MissingIcons)
+        kLog.Error("{} of {} tile pictures are missing", m_MissingIcons, kThemeCount * kCardIconCount);
+}
+
+std::shared_ptr<const Sprite> DataManager::CardIcon(std::int32_t theme, std::int32_t value) {
+    if (m_PendingThemes.count(theme))
+        if (Resources* resources = Resources::TryCurrent()) LoadThemeNow(*resources, theme);
+    const auto icons = CardIconDict.find(theme);
+    if (icons == CardIconDict.end() || value < 1 || static_cast<std::size_t>(value) > icons->second.size())
+        return nullptr;
+    return icons->second[static_cast<std::size_t>(value) - 1];
 }
 
 std::shared_ptr<const Sprite> DataManager::LoadSprite(Resources& resources, const std::string& key,

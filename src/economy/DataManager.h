@@ -2,8 +2,9 @@
 // The asset catalogue of the run: turns names and numbers into the pictures, sounds and scripts
 // shipped with the game. Made with the start-up scene and kept across scene changes.
 //
-// On its first frame it loads the tile pictures of every theme and starts loading the music in the
-// background, so the first frames do not wait for it. Background pictures are decoded the first
+// On its first frame it starts loading the music and the tile pictures of every theme in the
+// background (with an atlas; without one the pictures are loaded at once), so the first frames do
+// not wait for them. Background pictures are decoded the first
 // time they are asked for and kept; sound clips are kept once found, and a clip that is missing is
 // looked for again at every request.
 //
@@ -68,6 +69,9 @@ public:
     void Start() override;
     void OnDestroy() override;
 
+    // The picture of value `value` in tile set `theme` (entry value - 1 of its list), null when there
+    // is none. A set still on its way from the loader is loaded at once.
+    std::shared_ptr<const Sprite> CardIcon(std::int32_t theme, std::int32_t value);
     // The picture of a reward kind (0 undo, 1 hint, 2 shuffle, 3 coin); any other number gets the
     // undo picture. A missing picture is drawn as the placeholder.
     std::shared_ptr<const Sprite> GetPropSprite(std::int32_t Icon) const;
@@ -102,6 +106,9 @@ public:
 
 private:
     void LoadCardIcons(Resources& resources);
+    void LoadThemeNow(Resources& resources, std::int32_t theme);
+    void ReceiveCardIcon(std::int32_t theme, std::int32_t value, const std::optional<RgbaImage>& image);
+    void ReportMissingIcons() const;
     // The picture under `key` as a sprite: packed into the atlas when there is one and it decodes,
     // else its own texture; null when it is missing.
     // `longest` > 0 shrinks a packed picture to at most that many pixels on its longer side.
@@ -113,6 +120,9 @@ private:
     std::map<std::string, std::shared_ptr<const Sprite>, std::less<>> m_UiSprites;
     std::map<std::string, SpriteBorder, std::less<>> m_NineSlice;
     bool m_NineSliceRead = false;
+    // Tile set -> pictures still to come from the loader.
+    std::map<std::int32_t, std::int32_t> m_PendingThemes;
+    std::int32_t m_MissingIcons = 0;
     static inline TextureAtlas* s_atlas = nullptr;
 
     static inline ComponentRef<DataManager> s_instance;

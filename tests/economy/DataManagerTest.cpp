@@ -4,6 +4,7 @@
 
 #include "backends/headless/DirectoryResourceFiles.h"
 #include "backends/headless/SilentAudioDevice.h"
+#include "engine/render/TextureAtlas.h"
 #include "engine/res/ResourceTestSupport.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/Node.h"
@@ -42,7 +43,10 @@ protected:
         resources.SetAudioDevice(&device);
         Resources::SetCurrent(&resources);
     }
-    ~DataManagerTest() override { Resources::SetCurrent(nullptr); }
+    ~DataManagerTest() override {
+        DataManager::SetAtlas(nullptr);
+        Resources::SetCurrent(nullptr);
+    }
 
     // The catalogue, with its first frame run.
     DataManager* Boot() {
@@ -101,6 +105,41 @@ TEST_F(DataManagerTest, TileIconsPerThemeInValueOrderWithMissingOnesEmpty) {
             EXPECT_EQ(icon->name, "Textures/CardIcon/" + std::to_string(theme) + "/" + std::to_string(value));
         }
     }
+}
+
+// With an atlas the pictures come from the loader's thread over later frames, packed as they arrive;
+// a set asked for before it has arrived is loaded there and then.
+TEST_F(DataManagerTest, WithAnAtlasTilePicturesArriveInTheBackgroundAndAnEarlyAskLoadsThemAtOnce) {
+    for (int theme = 0; theme < DataManager::kThemeCount; ++theme)
+        for (int value = 1; value <= DataManager::kCardIconCount; ++value)
+            if (!(theme == 2 && value == 5))
+                root.Write(DataManager::CardIconKey(theme, value) + ".png", kJpeg);
+    CountingDecoder decoder;
+    resources.SetImageDecoder(&decoder);
+    TextureAtlas atlas;
+    DataManager::SetAtlas(&atlas);
+    Boot();
+
+    // Asked for on the first frame, before the loader could have answered: there at once.
+    const auto early = catalogue->CardIcon(5, 17);
+    ASSERT_NE(early, nullptr);
+    EXPECT_EQ(early, atlas.Find(DataManager::CardIconKey(5, 17)));
+
+    const auto complete = [this] {
+        for (const auto& [theme, icons] : catalogue->CardIconDict)
+            for (int value = 1; value <= DataManager::kCardIconCount; ++value)
+                if (!icons[static_cast<std::size_t>(value) - 1] && !(theme == 2 && value == 5)) return false;
+        return true;
+    };
+    EXPECT_TRUE(RunUntil(complete));
+    EXPECT_EQ(catalogue->CardIcon(2, 5), nullptr) << "a missing picture leaves the number alone";
+    EXPECT_EQ(catalogue->CardIcon(0, 3), atlas.Find(DataManager::CardIconKey(0, 3)));
+    EXPECT_EQ(catalogue->CardIcon(0, 0), nullptr);
+    EXPECT_EQ(catalogue->CardIcon(0, 18), nullptr);
+    // Nothing packed twice: the set loaded early is not added again when its loads come back.
+    EXPECT_EQ(early, atlas.Find(DataManager::CardIconKey(5, 17)));
+    EXPECT_TRUE(RunUntil([this] { return CatalogueLines() > 0; })) << "the missing picture is reported";
+    engine.reset(); // the catalogue's pictures go before the atlas they point into
 }
 
 TEST_F(DataManagerTest, PropPictureByRewardKindWithUndoForAnyOther) {

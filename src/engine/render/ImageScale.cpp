@@ -38,42 +38,56 @@ RgbaImage ImageScale::Shrink(const RgbaImage& image, int width, int height) {
         return image;
     const std::vector<Span> columns = Spans(image.width, width);
     const std::vector<Span> rows = Spans(image.height, height);
+    const auto sourceWidth = static_cast<std::size_t>(image.width);
+    const auto targetWidth = static_cast<std::size_t>(width);
 
-    RgbaImage out;
-    out.width = width;
-    out.height = height;
-    out.pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4u);
-    for (int y = 0; y < height; ++y) {
-        const Span& row = rows[static_cast<std::size_t>(y)];
-        for (int x = 0; x < width; ++x) {
-            const Span& column = columns[static_cast<std::size_t>(x)];
-            double sum[4] = {0, 0, 0, 0};
-            for (std::size_t j = 0; j < row.weights.size(); ++j) {
-                const std::size_t sy = static_cast<std::size_t>(row.first) + j;
-                for (std::size_t i = 0; i < column.weights.size(); ++i) {
-                    const std::size_t sx = static_cast<std::size_t>(column.first) + i;
-                    const std::uint8_t* p =
-                        &image.pixels[(sy * static_cast<std::size_t>(image.width) + sx) * 4u];
-                    const double w = row.weights[j] * column.weights[i];
-                    const double a = p[3] / 255.0;
-                    sum[0] += w * p[0] * a;
-                    sum[1] += w * p[1] * a;
-                    sum[2] += w * p[2] * a;
-                    sum[3] += w * a;
-                }
+    // Area averaging is separable: rows first (premultiplied), then columns of the narrowed rows.
+    std::vector<float> narrow(static_cast<std::size_t>(image.height) * targetWidth * 4u);
+    for (std::size_t y = 0; y < static_cast<std::size_t>(image.height); ++y) {
+        const std::uint8_t* source = &image.pixels[y * sourceWidth * 4u];
+        float* out = &narrow[y * targetWidth * 4u];
+        for (std::size_t x = 0; x < targetWidth; ++x, out += 4) {
+            const Span& column = columns[x];
+            float sum[4] = {0, 0, 0, 0};
+            for (std::size_t i = 0; i < column.weights.size(); ++i) {
+                const std::uint8_t* p = source + (static_cast<std::size_t>(column.first) + i) * 4u;
+                const float w = static_cast<float>(column.weights[i]);
+                const float a = w * static_cast<float>(p[3]);
+                sum[0] += a * static_cast<float>(p[0]);
+                sum[1] += a * static_cast<float>(p[1]);
+                sum[2] += a * static_cast<float>(p[2]);
+                sum[3] += a;
             }
-            std::uint8_t* q = &out.pixels[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
-                                           static_cast<std::size_t>(x)) *
-                                          4u];
-            const double alpha = sum[3];
-            for (int c = 0; c < 3; ++c) {
-                const double value = alpha > 0 ? sum[c] / alpha : 0.0;
-                q[c] = static_cast<std::uint8_t>(std::clamp(std::lround(value), 0L, 255L));
-            }
-            q[3] = static_cast<std::uint8_t>(std::clamp(std::lround(alpha * 255.0), 0L, 255L));
+            std::copy(sum, sum + 4, out);
         }
     }
-    return out;
+
+    RgbaImage result;
+    result.width = width;
+    result.height = height;
+    result.pixels.resize(targetWidth * static_cast<std::size_t>(height) * 4u);
+    const auto byte = [](float value) {
+        return static_cast<std::uint8_t>(std::clamp(value + 0.5f, 0.0f, 255.0f));
+    };
+    for (std::size_t y = 0; y < static_cast<std::size_t>(height); ++y) {
+        const Span& row = rows[y];
+        std::uint8_t* q = &result.pixels[y * targetWidth * 4u];
+        for (std::size_t x = 0; x < targetWidth; ++x, q += 4) {
+            float sum[4] = {0, 0, 0, 0};
+            for (std::size_t j = 0; j < row.weights.size(); ++j) {
+                const float* p = &narrow[((static_cast<std::size_t>(row.first) + j) * targetWidth + x) * 4u];
+                const float w = static_cast<float>(row.weights[j]);
+                for (int c = 0; c < 4; ++c)
+                    sum[c] += w * p[c];
+            }
+            // sum[3] is the mean alpha in 0..255; the colours carry it once more.
+            const float alpha = sum[3];
+            for (int c = 0; c < 3; ++c)
+                q[c] = alpha > 0 ? byte(sum[c] / alpha) : 0;
+            q[3] = byte(alpha);
+        }
+    }
+    return result;
 }
 
 RgbaImage ImageScale::ShrinkToFit(const RgbaImage& image, int longest) {

@@ -103,7 +103,7 @@ Resources::~Resources() {
     }
     m_jobsReady.notify_all();
     if (m_worker.joinable()) m_worker.join();
-    if (dropped) kLog.Debug("dropped {} sound loads at shut-down", dropped);
+    if (dropped) kLog.Debug("dropped {} loads at shut-down", dropped);
     ClearTextureCache();
     if (g_current == this) g_current = nullptr;
 }
@@ -223,10 +223,23 @@ SoundHandle Resources::LoadSound(std::string_view key) const {
     return MakeSound(m_files, m_audio, key);
 }
 
+MainThreadQueue* Resources::DeliveryQueue() const {
+    if (m_queue) return m_queue;
+    Engine* engine = Engine::TryCurrent();
+    return engine ? &engine->Queue() : nullptr;
+}
+
+void Resources::Enqueue(Job job) {
+    {
+        std::lock_guard lock(m_jobsMutex);
+        m_jobs.push_back(std::move(job));
+        if (!m_worker.joinable()) m_worker = std::thread([this] { WorkerLoop(); });
+    }
+    m_jobsReady.notify_one();
+}
+
 void Resources::LoadSoundAsync(std::string_view key, std::function<void(SoundHandle)> done) {
-    MainThreadQueue* queue = m_queue;
-    if (!queue)
-        if (Engine* engine = Engine::TryCurrent()) queue = &engine->Queue();
+    MainThreadQueue* queue = DeliveryQueue();
     if (!queue) {
         // Without a frame loop there is no later frame to deliver on; answer now rather than never.
         kLog.Error("no main-thread queue to deliver sound '{}'; loading it at once", key);
@@ -234,17 +247,44 @@ void Resources::LoadSoundAsync(std::string_view key, std::function<void(SoundHan
         if (done) done(std::move(sound));
         return;
     }
-    {
-        std::lock_guard lock(m_jobsMutex);
-        m_jobs.push_back(SoundJob{std::string(key), std::move(done), queue->GetPoster(), m_audio});
-        if (!m_worker.joinable()) m_worker = std::thread([this] { WorkerLoop(); });
+    AudioDevice* device = m_audio;
+    std::string name(key);
+    Enqueue(Job{name,
+                [this, device, name, done = std::move(done)]() mutable -> std::function<void()> {
+                    SoundHandle sound = MakeSound(m_files, device, name);
+                    return [done = std::move(done), sound = std::move(sound)]() mutable {
+                        if (done) done(std::move(sound));
+                    };
+                },
+                queue->GetPoster()});
+}
+
+void Resources::LoadImageAsync(std::string_view key, std::function<RgbaImage(RgbaImage)> prepare,
+                               std::function<void(std::optional<RgbaImage>)> done) {
+    MainThreadQueue* queue = DeliveryQueue();
+    if (!queue) {
+        kLog.Error("no main-thread queue to deliver picture '{}'; loading it at once", key);
+        auto image = LoadImage(key);
+        if (image && prepare) image = prepare(std::move(*image));
+        if (done) done(std::move(image));
+        return;
     }
-    m_jobsReady.notify_one();
+    std::string name(key);
+    Enqueue(Job{name,
+                [this, name, prepare = std::move(prepare),
+                 done = std::move(done)]() mutable -> std::function<void()> {
+                    auto image = LoadImage(name);
+                    if (image && prepare) image = prepare(std::move(*image));
+                    return [done = std::move(done), image = std::move(image)]() mutable {
+                        if (done) done(std::move(image));
+                    };
+                },
+                queue->GetPoster()});
 }
 
 void Resources::WorkerLoop() {
     for (;;) {
-        SoundJob job;
+        Job job;
         {
             std::unique_lock lock(m_jobsMutex);
             m_jobsReady.wait(lock, [this] { return m_stopping || !m_jobs.empty(); });
@@ -252,12 +292,9 @@ void Resources::WorkerLoop() {
             job = std::move(m_jobs.front());
             m_jobs.pop_front();
         }
-        SoundHandle sound = MakeSound(m_files, job.device, job.key);
-        const bool delivered =
-            job.queue.Post([done = std::move(job.done), sound = std::move(sound)]() mutable {
-                if (done) done(std::move(sound));
-            });
-        if (!delivered) kLog.Debug("sound '{}' loaded after its frame loop ended; dropped", job.key);
+        std::function<void()> deliver = job.work();
+        const bool delivered = job.queue.Post(std::move(deliver));
+        if (!delivered) kLog.Debug("'{}' loaded after its frame loop ended; dropped", job.key);
     }
 }
 

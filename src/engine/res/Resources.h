@@ -104,6 +104,12 @@ public:
     // Reads and decodes on a worker thread; `done` runs on the main thread at the start of a later
     // frame with the sound or null. Loads run one after another in the order asked.
     void LoadSoundAsync(std::string_view key, std::function<void(SoundHandle)> done);
+    // Reads and decodes a picture on the same worker, then passes it through `prepare` there (when
+    // given: shrinking, for instance); `done` runs on the main thread at the start of a later frame
+    // with the picture, or none when it is missing or does not decode (one log line). Without a
+    // frame loop the picture is loaded at once. The decoder must be safe to call from that thread.
+    void LoadImageAsync(std::string_view key, std::function<RgbaImage(RgbaImage)> prepare,
+                        std::function<void(std::optional<RgbaImage>)> done);
 
     // Releases every cached texture (handles given out keep their size; their id becomes 0).
     void ClearTextureCache();
@@ -113,12 +119,15 @@ public:
     static std::vector<std::string> Candidates(ResourceKind kind, std::string_view key);
 
 private:
-    struct SoundJob {
+    // Work for the loader's thread: `work` runs there and answers what the main thread then runs.
+    struct Job {
         std::string key;
-        std::function<void(SoundHandle)> done;
+        std::function<std::function<void()>()> work;
         MainThreadQueue::Poster queue;
-        AudioDevice* device = nullptr;
     };
+    // The queue that async results go to; null when there is no frame loop to deliver on.
+    MainThreadQueue* DeliveryQueue() const;
+    void Enqueue(Job job);
 
     std::optional<std::vector<std::uint8_t>> Find(ResourceKind kind, std::string_view key) const;
     static SoundHandle MakeSound(const ResourceFiles& files, AudioDevice* device, std::string_view key);
@@ -133,7 +142,7 @@ private:
 
     std::mutex m_jobsMutex;
     std::condition_variable m_jobsReady;
-    std::deque<SoundJob> m_jobs;
+    std::deque<Job> m_jobs;
     bool m_stopping = false;
     std::thread m_worker; // started by the first async load
 };
