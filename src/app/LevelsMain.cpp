@@ -1,5 +1,6 @@
 // plumvale-levels: the level designer's companion. Prints value pools and tile labels, checks
-// level files before they ship, makes new levels and plays them with a bot to see how hard they are.
+// level files before they ship, makes new levels, plays them with a bot to see how hard they are
+// and sets their star thresholds from its play.
 
 #include "engine/base/Log.h"
 #include "levels/LevelCommands.h"
@@ -23,6 +24,7 @@ int main(int argc, char** argv) {
     if (command == "stars") return pv::levels::RunStars(args, std::cout, std::cerr);
     if (command == "generate") return pv::levels::RunGenerate(args, std::cout, std::cerr);
     if (command == "simulate") return pv::levels::RunSimulate(args, std::cout, std::cerr);
+    if (command == "calibrate") return pv::levels::RunCalibrate(args, std::cout, std::cerr);
     pv::levels::PrintUsage(std::cerr);
     return 2;
 }

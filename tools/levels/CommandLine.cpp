@@ -21,7 +21,9 @@ void PrintUsage(std::ostream& err) {
            "       plumvale-levels label VALUE                 the label shown on a tile of VALUE\n"
            "       plumvale-levels stars CARDCOUNT DIFFICULT ID   the star thresholds of an adjusted level\n"
            "       plumvale-levels generate --index N [--seed S]   a new regular level N as JSON\n"
-           "       plumvale-levels simulate FILE... [--games N] [--seed S]   bot win rate, score and stars\n";
+           "       plumvale-levels simulate FILE... [--games N] [--seed S]   bot win rate, score and stars\n"
+           "       plumvale-levels calibrate FILE... [--games N] [--seed S] [--write]   star thresholds from "
+           "the bot's wins\n";
 }
 
 } // namespace pv::levels

@@ -1,5 +1,6 @@
 #include "LevelCommands.h"
 #include "LevelGenerator.h"
+#include "StarCalibration.h"
 
 #include <fmt/format.h>
 
@@ -50,7 +51,14 @@ int RunGenerate(const Args& args, std::ostream& out, std::ostream& err) {
         err << "generate: " << made.Error << '\n';
         return 2;
     }
-    const std::string text = LevelGenerator::ToJson(*made.Level);
+    // The stars come from the bot's wins, as calibrate would set them with its defaults.
+    GameLevel level = *made.Level;
+    if (auto proposal = StarCalibration::Propose(level); !proposal.Stars.empty())
+        level.starScore = std::move(proposal.Stars);
+    else
+        err << "generate: the bot won " << proposal.Wins.size() << " of " << proposal.Games
+            << " games, too few to set the stars by; they keep the computed thresholds\n";
+    const std::string text = LevelGenerator::ToJson(level);
     // A level that the check would turn away is never handed out.
     if (const std::string problem = CheckLevelText(text, fmt::format("Level{}.json", *index));
         !problem.empty()) {

@@ -323,8 +323,8 @@ GameLevel ToLevel(const LevelPlan& plan, const Layout& layout) {
     level.id = plan.Index;
     level.difficult = plan.Difficult;
     level.cardCount = static_cast<std::int32_t>(CountTiles(layout));
-    // The thresholds the game itself gives a level whose number of values it adjusts, so a level
-    // scores alike whether it is played as shipped or adjusted.
+    // The thresholds the game itself gives a level whose number of values it adjusts; they stand
+    // until the bot has played the finished level and its wins set the stars (StarCalibration).
     const auto stars = DifficultyRules::StarScore(level.cardCount, level.difficult, level.id);
     level.starScore.assign(stars.begin(), stars.end());
     for (const auto& layer : layout) {

@@ -168,7 +168,8 @@ std::vector<std::int32_t> LevelSimulator::Deal(Random& random) const {
     return *pool;
 }
 
-LevelSimulator::Summary LevelSimulator::Run(int games, std::uint64_t seed) const {
+LevelSimulator::Summary LevelSimulator::Run(int games, std::uint64_t seed,
+                                            std::vector<std::int32_t>* winningScores) const {
     Summary summary;
     Random random(seed);
     double score = 0;
@@ -179,6 +180,7 @@ LevelSimulator::Summary LevelSimulator::Run(int games, std::uint64_t seed) const
         const Game game = Play(values);
         ++summary.Games;
         summary.Wins += game.Won ? 1 : 0;
+        if (game.Won && winningScores) winningScores->push_back(game.Score);
         score += game.Score;
         stars += game.Stars;
     }

@@ -60,8 +60,9 @@ public:
     // no pool.
     std::vector<std::int32_t> Deal(Random& random) const;
 
-    // `games` seeded deals, each played once. No games when the level cannot be dealt.
-    Summary Run(int games, std::uint64_t seed) const;
+    // `games` seeded deals, each played once. No games when the level cannot be dealt. With
+    // `winningScores`, the final score of every won game is added to it, in the order played.
+    Summary Run(int games, std::uint64_t seed, std::vector<std::int32_t>* winningScores = nullptr) const;
 
     // One tile into a settled tray, played to the end of its chain: the points it brings (the
     // landing and every merge) and the tray left behind, sorted and without equal neighbours.
