@@ -215,15 +215,21 @@ std::unique_ptr<GameHost> GameHost::Create(const GameHostOptions& options) {
     // Tile faces and interface pictures share the atlas with the glyphs: a board draws in a few calls.
     DataManager::SetAtlas(p->atlas.get());
     p->glyphs = std::make_unique<GlyphAtlas>(p->rasterizer, *p->atlas);
+    // The game's own fonts folder is the first resource root that has one; the system answers for
+    // the rest. Asked once: each question to fontconfig costs a process and some 20 ms.
+    std::filesystem::path fontFolder;
+    for (const auto& root : options.resourceRoots) {
+        std::error_code ec;
+        if (std::filesystem::is_directory(root / "Fonts", ec)) {
+            fontFolder = root / "Fonts";
+            break;
+        }
+    }
     std::vector<std::string> faces;
-    std::vector<std::filesystem::path> fontFolders;
-    for (const auto& root : options.resourceRoots)
-        fontFolders.push_back(root / "Fonts");
-    for (const auto& folder : fontFolders)
-        for (const auto& path : SdlFontLocator(folder).FindFaces(
-                 {{"DejaVuSans.ttf", "DejaVu Sans"}, {"wqy-microhei.ttc", "WenQuanYi Micro Hei"}}))
-            if (std::find(faces.begin(), faces.end(), path.string()) == faces.end())
-                faces.push_back(path.string());
+    for (const auto& path :
+         SdlFontLocator(fontFolder)
+             .FindFaces({{"DejaVuSans.ttf", "DejaVu Sans"}, {"wqy-microhei.ttc", "WenQuanYi Micro Hei"}}))
+        faces.push_back(path.string());
     p->font = Font::Create(*p->glyphs, "Main", faces);
 
     p->scene = std::make_unique<SceneRenderer>(p->Renderer());
