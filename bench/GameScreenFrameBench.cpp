@@ -9,6 +9,7 @@
 // short wait before the first layer) run unmeasured.
 
 #include "app/LayeredResourceFiles.h"
+#include "app/TrackedPreferenceStore.h"
 #include "audio/AudioManager.h"
 #include "audio/AudioModule.h"
 #include "backends/headless/DirectoryResourceFiles.h"
@@ -155,11 +156,14 @@ struct GameStage {
         Templates::SetCurrent(&templates);
 
         GameDefine::SetPersistentDataPath(data.Path());
-        prefs = SqlitePreferenceStore::Open(data.Path());
-        if (!prefs) {
+        // Wrapped as the program wraps it: the store that remembers what it read.
+        auto sqlite = SqlitePreferenceStore::Open(data.Path());
+        if (!sqlite) {
             problem = "no preference file in the data folder";
             return;
         }
+        prefs =
+            std::make_unique<TrackedPreferenceStore>(std::move(sqlite), std::map<std::string, PrefType>{});
         PlayerPrefsUtil::SetStore(prefs.get());
         // A returning player (no guided level) whose next level is the big one.
         PlayerPrefsUtil::SetString(GameDefine::AppFirstOpen, "0");
