@@ -43,6 +43,7 @@ constexpr float kGiftBurst = 0.6f;
 constexpr float kGiftJump = 0.5f;
 constexpr float kGiftJumpPower = 1.0f;
 constexpr float kGiftAway = 1.0f;
+constexpr float kGiftPresentScale = 1.6f;
 constexpr std::int32_t kMinCoins = 10;
 constexpr std::int32_t kMaxCoinsExclusive = 15;
 // Above this the bonus of the late levels stops: the balance is about to reach its ceiling.
@@ -234,7 +235,10 @@ Routine CompletePanel::ShowResult() {
     const bool newStars = AddStarNum > 0;
     SetActive(SliderObj, newStars);
     SetActive(GiftObj, newStars);
-    if (Node* gift = GiftObj.Get()) gift->SetWorldPosition(GiftPos);
+    if (Node* gift = GiftObj.Get()) {
+        gift->SetWorldPosition(GiftPos);
+        gift->localScale = {1, 1, 1};
+    }
     const std::int32_t stars = StoredStars();
     SetGiftProgress(stars);
     if (Image* fill = FillImage.Get()) fill->SetFillAmount(SliderShare(stars));
@@ -314,7 +318,11 @@ Routine CompletePanel::StarGift() {
         if (GiftEffect* light = GiftLightParticle.Get()) light->Play();
         co_await WaitForSeconds(kGiftBurst);
 
-        if (Node* gift = GiftObj.Get()) Tweens::WorldJump(gift, {0, 0, 0}, kGiftJumpPower, 1, kGiftJump);
+        if (Node* gift = GiftObj.Get()) {
+            Tweens::WorldJump(gift, {0, 0, 0}, kGiftJumpPower, 1, kGiftJump);
+            // It comes forward as it goes to the middle, where the gift window opens.
+            Tweens::Scale(gift, kGiftPresentScale, kGiftJump);
+        }
         co_await WaitForSeconds(kGiftAway);
 
         SetActive(GiftObj, false);

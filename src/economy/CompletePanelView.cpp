@@ -41,11 +41,11 @@ constexpr Vec2 kNext{0, -300};
 constexpr Vec2 kNextSize{620, 150};
 constexpr Vec2 kReplay{0, -450};
 constexpr Vec2 kReplaySize{420, 110};
-constexpr Vec2 kFailIcon{0, 320};
-constexpr Vec2 kReviveOffer{0, 120};
-constexpr Vec2 kRevive{0, -90};
+constexpr Vec2 kFailIcon{0, 300};
+constexpr Vec2 kReviveOffer{0, 90};
+constexpr Vec2 kRevive{0, -130};
 constexpr Vec2 kReviveSize{620, 170};
-constexpr Vec2 kFailRetry{0, -300};
+constexpr Vec2 kFailRetry{0, -350};
 constexpr Vec2 kFailRetrySize{460, 130};
 constexpr int kSparkles = 8;
 
@@ -63,7 +63,8 @@ constexpr Color kBlue = Color::Rgba8(0x3C, 0x8D, 0xDE);
 constexpr Color kOrange = Color::Rgba8(0xF0, 0x8A, 0x24);
 constexpr Color kRed = Color::Rgba8(0xD8, 0x3A, 0x3A);
 constexpr Color kPlum = Color::Rgba8(0x8E, 0x4F, 0xB0);
-constexpr Color kGlow = Color::Rgba8(0xFF, 0xF0, 0xB0);
+constexpr Color kGlow = Color::Rgba8(0xFF, 0xC2, 0x30);
+constexpr Color kSparkle = Color::Rgba8(0xFF, 0xA8, 0x1C);
 
 // A picture kept in its proportions, from the catalogue's reward pictures.
 Image* SpriteIcon(std::string_view name, Node* parent, std::shared_ptr<const Sprite> sprite, Vec2 size,
@@ -124,7 +125,7 @@ void BuildSparkles(Node* gift) {
     for (int i = 0; i < kSparkles; ++i) {
         Node* sparkle = V::Place("Sparkle" + std::to_string(i), burst, {}, {i % 2 == 0 ? 56.0f : 40.0f, 0});
         sparkle->sizeDelta.y = sparkle->sizeDelta.x;
-        V::Picture(sparkle, "sparkle", kGlow, i % 2 == 0 ? ViewBuilder::kWhite : kGlow);
+        V::Picture(sparkle, "sparkle", kSparkle, i % 2 == 0 ? kSparkle : kGlow);
         sparkle->SetActive(false);
     }
 }
@@ -154,7 +155,7 @@ void BuildGift(Node* page) {
     const Vec2 place{kSlider.x + kSliderSize.x / 2 + 20, kSlider.y + 6};
     Node* gift = V::Place(P::GiftObj, page, place, {kGiftSize, kGiftSize});
     Node* light = V::Place(P::GiftLightParticle, gift, {}, {kGiftSize * 2.4f, kGiftSize * 2.4f});
-    V::Picture(light, "glow", kGlow)->SetAlpha(0);
+    V::Picture(light, "glow", kGlow, kGlow)->SetAlpha(0);
     light->AddComponent<GiftEffect>()->Style = GiftEffect::Kind::Light;
     Node* box = V::Place(P::GiftAnimator, gift, {}, {kGiftSize, kGiftSize});
     V::Picture(box, "button_round_plum", kPlum);
