@@ -74,6 +74,8 @@ protected:
 
     // Torn down bottom up: the loader's worker stops before the engine whose queue it posts to.
     SilentAudioDevice device;
+    // Outlives the loader: its worker may still be decoding loads nobody waits for any more.
+    CountingDecoder decoder;
     std::unique_ptr<Engine> engine;
     TempResourceRoot root;
     DirectoryResourceFiles files{root.Path()};
@@ -114,7 +116,6 @@ TEST_F(DataManagerTest, WithAnAtlasTilePicturesArriveInTheBackgroundAndAnEarlyAs
         for (int value = 1; value <= DataManager::kCardIconCount; ++value)
             if (!(theme == 2 && value == 5))
                 root.Write(DataManager::CardIconKey(theme, value) + ".png", kJpeg);
-    CountingDecoder decoder;
     resources.SetImageDecoder(&decoder);
     TextureAtlas atlas;
     DataManager::SetAtlas(&atlas);
@@ -161,7 +162,6 @@ TEST_F(DataManagerTest, PropPictureByRewardKindWithUndoForAnyOther) {
 }
 
 TEST_F(DataManagerTest, BackgroundIsDecodedOnceAndKept) {
-    CountingDecoder decoder;
     resources.SetImageDecoder(&decoder);
     root.Write("Textures/Background/bg_2.jpg", kJpeg);
     Boot();
@@ -180,7 +180,6 @@ TEST_F(DataManagerTest, BackgroundIsDecodedOnceAndKept) {
 }
 
 TEST_F(DataManagerTest, MissingBackgroundIsNotKeptAndIsFoundOnceItExists) {
-    CountingDecoder decoder;
     resources.SetImageDecoder(&decoder);
     Boot();
     EXPECT_EQ(catalogue->GetBackgroundSprite(5), nullptr);
