@@ -395,7 +395,9 @@ void GameController::Load(std::int32_t level) {
 
 void GameController::Retry(std::int32_t level) {
     DropLevelHistory();
-    PlayerDataModule::Instance().SaveRetryCount(LevelID);
+    // The restart belongs to the level played again: after a win the session has already moved
+    // on to the next one, so its own number would count the replay on a level never played.
+    PlayerDataModule::Instance().SaveRetryCount(level == LoadCurrentLevel ? LevelID : level);
     Load(level);
 }
 

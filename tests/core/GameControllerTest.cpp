@@ -308,6 +308,19 @@ TEST_F(Session, ARetryDropsTheSnapshotCountsTheRestartAndDealsAfresh) {
     EXPECT_EQ(game->ScoreText(), "0");
 }
 
+TEST_F(Session, ReplayingAWonLevelCountsTheRestartOnThatLevel) {
+    auto game = Play(1, LevelJson(1, 3, FortyPlaces()));
+    game->game->GameOver(true);
+    ASSERT_EQ(game->game->LevelID, 2) << "a win moves the session on";
+    game->game->Retry(1);
+    ASSERT_NE(PlayerDataModule::Instance().GetLevelData(1), nullptr);
+    EXPECT_EQ(PlayerDataModule::Instance().GetLevelData(1)->RetryCount, 1);
+    const LevelData* next = PlayerDataModule::Instance().GetLevelData(2);
+    EXPECT_TRUE(next == nullptr || next->RetryCount == 0);
+    game->RunFor(2.0);
+    EXPECT_EQ(game->game->LevelID, 1);
+}
+
 TEST_F(Session, ALevelPastTheShippedFilesPlaysTheirFilesInTurnUnderItsOwnNumber) {
     std::int32_t shipped = 0;
     while (
