@@ -337,6 +337,9 @@ void GameController::Load(std::int32_t level) {
     SetActive(TurnTableBtn, RemoteSettingProvider::TurnTableState());
     SetActive(GuideBg, false);
     SetActive(GuideHand, false);
+    // The guided level's texts end with it; left up they would sit over the next level's board.
+    SetActive(GuideText1, false);
+    SetActive(GuideText2, false);
 
     IsOldLevel = LevelID < player.CurrentLevel();
     Level = std::move(*read.Level);

@@ -56,7 +56,9 @@ void LoadPanel::SelectLanguage() {
         kLog.Error("no host to name the system language; the stored one stays");
         return;
     }
-    texts.SetLanguage(manager->Host()->SystemLanguage());
+    const std::string language = manager->Host()->SystemLanguage();
+    kLog.Debug("system language {}", language);
+    texts.SetLanguage(language);
 }
 
 void LoadPanel::LoadCashTable() {

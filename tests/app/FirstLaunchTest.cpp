@@ -132,6 +132,8 @@ TEST_F(FirstLaunch, LoadingThenTheGuidedLevelThenLevelOneWithTheTipsWindow) {
     EXPECT_EQ(first["level"], 0);
     EXPECT_EQ(first["windows"], json::array());
     EXPECT_FALSE(Showing(driver, "Game/CompletePanel"));
+    EXPECT_FALSE(Showing(driver, "Game/GuideText2")) << "the guide's texts end with the guided level";
+    EXPECT_FALSE(Showing(driver, "Game/GuideHand"));
     Run(driver, "wait 1");
     EXPECT_EQ(Run(driver, "dump -")["windows"], json::array({UIPath::TipsPanel}));
 }
