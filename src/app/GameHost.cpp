@@ -41,6 +41,7 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "engine/time/MainThreadQueue.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Screen.h"
 #include "services/EventManager.h"
 #include "shell/GameSceneManager.h"
@@ -236,7 +237,10 @@ std::unique_ptr<GameHost> GameHost::Create(const GameHostOptions& options) {
     p->scene->SetWhiteSprite(p->atlas->White());
     p->scene->SetClearColor({16, 10, 24, 255});
     SceneRenderer* scene = p->scene.get();
-    p->engine->SetRenderer([scene] { scene->Render(); });
+    if (options.headless && options.drawOnDemand)
+        p->engine->SetRenderer([] { Canvas::RefreshAll(); });
+    else
+        p->engine->SetRenderer([scene] { scene->Render(); });
 
     SceneManager& scenes = p->engine->Scenes();
     if (options.demo) {
@@ -269,6 +273,8 @@ Engine& GameHost::GetEngine() {
 }
 
 bool GameHost::Screenshot(const std::string& file, std::string& error) {
+    // Drawn now when frames are drawn only on demand; drawing again changes nothing in the game.
+    if (m_parts->options.headless && m_parts->options.drawOnDemand) m_parts->scene->Render();
     auto frame = m_parts->Renderer().ReadPixels();
     if (!frame) {
         error = "no frame has been drawn yet";

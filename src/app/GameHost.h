@@ -26,6 +26,9 @@ struct GameHostOptions {
     // Folders searched for resources, first match wins (the generated folder before the source).
     std::vector<std::filesystem::path> resourceRoots;
     bool demo = false; // the toolkit demo instead of the game
+    // Headless only: draw a frame only when a picture of it is asked for (QA scripts), which
+    // spares the software rasteriser some 10 ms a frame. The canvases still follow the screen.
+    bool drawOnDemand = false;
 };
 
 class GameHost final : public DriverHost {

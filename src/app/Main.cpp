@@ -162,7 +162,10 @@ int Run(const Options& options) {
     hostOptions.dataFolder = data.Path;
     hostOptions.resourceRoots = ResourceRoots();
     hostOptions.demo = options.demo;
-    if (!options.script.empty()) return RunScript(options, hostOptions);
+    if (!options.script.empty()) {
+        hostOptions.drawOnDemand = options.headless;
+        return RunScript(options, hostOptions);
+    }
 
     auto host = GameHost::Create(hostOptions);
     if (!host) return 1; // the host said why

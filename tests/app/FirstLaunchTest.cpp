@@ -32,6 +32,7 @@ protected:
     FirstLaunch() {
         Random::Shared().Seed(11);
         options.headless = true;
+        options.drawOnDemand = true;
         options.dataFolder = data.Path();
         options.resourceRoots = {std::filesystem::path(PV_BINARY_DIR) / "resources",
                                  std::filesystem::path(PV_SOURCE_DIR) / "assets"};

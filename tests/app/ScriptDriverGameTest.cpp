@@ -48,6 +48,7 @@ protected:
     ScriptDriverGame() {
         Random::Shared().Seed(5);
         options.headless = true;
+        options.drawOnDemand = true;
         options.dataFolder = data.Path();
         options.resourceRoots = {std::filesystem::path(PV_BINARY_DIR) / "resources",
                                  std::filesystem::path(PV_SOURCE_DIR) / "assets"};
