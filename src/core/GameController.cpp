@@ -28,6 +28,7 @@
 #include "services/TimeManager.h"
 #include "shell/GameManager.h"
 #include "text/LocalizationText.h"
+#include "ui/SceneParts.h"
 #include "ui/UIManager.h"
 #include "ui/UIPath.h"
 
@@ -59,31 +60,9 @@ bool GuideRunning() {
     return manager && manager->IsGuide;
 }
 
-void SetActive(Node* node, bool active) {
-    if (node) ExtensionMethod::SafeSetActive(node, active);
-}
-
-template <class T> void SetActive(const ComponentRef<T>& ref, bool active) {
-    if (T* c = ref.Get()) SetActive(c->GetNode(), active);
-}
-
-void SetActive(const NodeRef& ref, bool active) {
-    SetActive(ref.Get(), active);
-}
-
-// The first node of that name in the subtree, the root included, depth first.
-Node* FindNamed(Node* root, std::string_view name) {
-    if (!root) return nullptr;
-    if (root->Name() == name) return root;
-    for (const auto& child : root->Children())
-        if (Node* found = FindNamed(child.get(), name)) return found;
-    return nullptr;
-}
-
-template <class T> ComponentRef<T> FindPart(Node* root, std::string_view name) {
-    Node* node = FindNamed(root, name);
-    return ComponentRef<T>(node ? node->GetComponent<T>() : nullptr);
-}
+using SceneParts::FindNamed;
+using SceneParts::FindPart;
+using SceneParts::SetActive;
 
 std::vector<ComponentRef<Image>> FindImages(Node* root, std::string_view name) {
     std::vector<ComponentRef<Image>> images;

@@ -19,6 +19,7 @@
 #include "text/LocalizationKeys.h"
 #include "text/LocalizationManager.h"
 #include "text/LocalizationText.h"
+#include "ui/SceneParts.h"
 #include "ui/UIManager.h"
 #include "ui/UIPath.h"
 
@@ -55,34 +56,13 @@ bool GuideRunning() {
     return manager && manager->IsGuide;
 }
 
-void SetActive(Node* node, bool active) {
-    if (node) ExtensionMethod::SafeSetActive(node, active);
-}
-
-void SetActive(const NodeRef& ref, bool active) {
-    SetActive(ref.Get(), active);
-}
-
-template <class T> void SetActive(const ComponentRef<T>& ref, bool active) {
-    if (T* c = ref.Get()) SetActive(c->GetNode(), active);
-}
+using SceneParts::FindNamed;
+using SceneParts::FindPart;
+using SceneParts::SetActive;
 
 template <class T> Node* NodeOf(const ComponentRef<T>& ref) {
     T* c = ref.Get();
     return c ? c->GetNode() : nullptr;
-}
-
-Node* FindNamed(Node* root, std::string_view name) {
-    if (!root) return nullptr;
-    if (root->Name() == name) return root;
-    for (const auto& child : root->Children())
-        if (Node* found = FindNamed(child.get(), name)) return found;
-    return nullptr;
-}
-
-template <class T> ComponentRef<T> FindPart(Node* root, std::string_view name) {
-    Node* node = FindNamed(root, name);
-    return ComponentRef<T>(node ? node->GetComponent<T>() : nullptr);
 }
 
 void Click() {

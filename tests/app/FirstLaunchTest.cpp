@@ -1,6 +1,7 @@
 // A first launch played through the whole game, headless: the loading bar, the guided level with its
 // hand and texts, the completion screen, level 1 and the tips window; and a second launch that
 // goes straight to the regular levels.
+#include "GameDriverFixture.h"
 #include "app/GameHost.h"
 #include "app/ScriptDriver.h"
 #include "engine/base/Random.h"
@@ -11,8 +12,6 @@
 #include "engine/ui/Image.h"
 #include "ui/UIBase.h"
 #include "ui/UIPath.h"
-
-#include "backends/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -27,27 +26,9 @@ namespace {
 
 class QuietWindow : public UIBase {};
 
-class FirstLaunch : public ::testing::Test {
+class FirstLaunch : public test::GameDriverFixture {
 protected:
-    FirstLaunch() {
-        Random::Shared().Seed(11);
-        options.headless = true;
-        options.drawOnDemand = true;
-        options.dataFolder = data.Path();
-        options.resourceRoots = {std::filesystem::path(PV_BINARY_DIR) / "resources",
-                                 std::filesystem::path(PV_SOURCE_DIR) / "assets"};
-    }
-    ScriptDriver::HostFactory Factory() {
-        return [this]() -> std::unique_ptr<DriverHost> { return GameHost::Create(options); };
-    }
-    json Run(ScriptDriver& driver, const std::string& line) {
-        const ParsedLine parsed = ScriptDriver::Parse(line);
-        EXPECT_TRUE(parsed.command) << line << ": " << parsed.error;
-        if (!parsed.command) return {};
-        const ScriptDriver::Result result = driver.Execute(*parsed.command);
-        EXPECT_TRUE(result.ok) << line << ": " << result.error;
-        return result.output.empty() ? json() : json::parse(result.output);
-    }
+    FirstLaunch() : GameDriverFixture(11) {}
     static Node* Find(ScriptDriver& driver, const std::string& path) {
         return driver.Host()->GetEngine().Scenes().ActiveScene().Root().Find(path);
     }
@@ -58,9 +39,6 @@ protected:
     static bool Lists(const json& list, const std::string& entry) {
         return std::find(list.begin(), list.end(), entry) != list.end();
     }
-
-    test::TempFolder data;
-    GameHostOptions options;
 };
 
 constexpr const char* kNextLevel = "Game/CompletePanel/Panel/SuccessObj/NextLevel";

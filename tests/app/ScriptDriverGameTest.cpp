@@ -1,5 +1,6 @@
 // The driver against the whole game, headless: scripts that tap a tile, restart on the same data
 // folder, and talk the one-line-per-command protocol.
+#include "GameDriverFixture.h"
 #include "app/GameHost.h"
 #include "app/ScriptDriver.h"
 #include "economy/PlayerPrefsUtil.h"
@@ -24,55 +25,15 @@ using nlohmann::json;
 
 namespace {
 
-class DataFolder {
-public:
-    DataFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "pv-driver-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) ADD_FAILURE() << "mkdtemp failed for " << pattern;
-        m_path = pattern;
-    }
-    DataFolder(const DataFolder&) = delete;
-    DataFolder& operator=(const DataFolder&) = delete;
-    ~DataFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(m_path, ec);
-    }
-    const std::filesystem::path& Path() const { return m_path; }
-
-private:
-    std::filesystem::path m_path;
-};
-
-class ScriptDriverGame : public ::testing::Test {
+class ScriptDriverGame : public test::GameDriverFixture {
 protected:
-    ScriptDriverGame() {
-        Random::Shared().Seed(5);
-        options.headless = true;
-        options.drawOnDemand = true;
-        options.dataFolder = data.Path();
-        options.resourceRoots = {std::filesystem::path(PV_BINARY_DIR) / "resources",
-                                 std::filesystem::path(PV_SOURCE_DIR) / "assets"};
-    }
-    ScriptDriver::HostFactory Factory() {
-        return [this]() -> std::unique_ptr<DriverHost> { return GameHost::Create(options); };
-    }
-    json Run(ScriptDriver& driver, const std::string& line) {
-        const ParsedLine parsed = ScriptDriver::Parse(line);
-        EXPECT_TRUE(parsed.command) << line << ": " << parsed.error;
-        if (!parsed.command) return {};
-        const ScriptDriver::Result result = driver.Execute(*parsed.command);
-        EXPECT_TRUE(result.ok) << line << ": " << result.error;
-        return result.output.empty() ? json() : json::parse(result.output);
-    }
+    ScriptDriverGame() : GameDriverFixture(5) {}
     // The loading screen, the switch to the game and the deal played out.
     json Start(ScriptDriver& driver) {
         Run(driver, "wait 3");
         Run(driver, "settle");
         return Run(driver, "dump -");
     }
-
-    DataFolder data;
-    GameHostOptions options;
 };
 
 // The first tile of the board a finger can take: uncovered and settled.

@@ -1,0 +1,46 @@
+#pragma once
+// The whole game, headless, on a fresh data folder, driven line by line the way a QA script
+// drives it.
+
+#include "app/GameHost.h"
+#include "app/ScriptDriver.h"
+#include "backends/TempFolder.h"
+#include "engine/base/Random.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace pv::test {
+
+class GameDriverFixture : public ::testing::Test {
+protected:
+    explicit GameDriverFixture(std::uint64_t seed) {
+        Random::Shared().Seed(seed);
+        options.headless = true;
+        options.drawOnDemand = true;
+        options.dataFolder = data.Path();
+        options.resourceRoots = {std::filesystem::path(PV_BINARY_DIR) / "resources",
+                                 std::filesystem::path(PV_SOURCE_DIR) / "assets"};
+    }
+    ScriptDriver::HostFactory Factory() {
+        return [this]() -> std::unique_ptr<DriverHost> { return GameHost::Create(options); };
+    }
+    // One script line, which must work; the JSON it answered with (for `dump -`), else null.
+    nlohmann::json Run(ScriptDriver& driver, const std::string& line) {
+        const ParsedLine parsed = ScriptDriver::Parse(line);
+        EXPECT_TRUE(parsed.command) << line << ": " << parsed.error;
+        if (!parsed.command) return {};
+        const ScriptDriver::Result result = driver.Execute(*parsed.command);
+        EXPECT_TRUE(result.ok) << line << ": " << result.error;
+        return result.output.empty() ? nlohmann::json() : nlohmann::json::parse(result.output);
+    }
+
+    TempFolder data;
+    GameHostOptions options;
+};
+
+} // namespace pv::test
