@@ -87,23 +87,41 @@ std::vector<std::int32_t> Seeded() {
     return scores;
 }
 
+std::vector<std::int32_t> Bunched() {
+    // 6400, 6420, ... 6780: a small level, where most deals play out alike.
+    std::vector<std::int32_t> scores;
+    for (int k = 0; k < 20; ++k)
+        scores.push_back(6400 + 20 * k);
+    return scores;
+}
+
 TEST(StarCalibration, ThresholdsComeFromTheShareOfWinsThatReachThem) {
     struct Case {
         const char* what;
         std::vector<std::int32_t> scores;
         std::int32_t cardCount;
         std::vector<std::int32_t> expected; // empty: only the general rules are checked
-        bool floored = false;               // the floor lifts the stars out of the wins' reach
+        bool floored = false;               // the floor lifts the first star out of the wins' reach
+        bool cramped = false;               // too little room below three stars for both gaps
     };
+    std::vector<std::int32_t> floorBelowStars(18, 2000);
+    floorBelowStars.insert(floorBelowStars.end(), {100, 100});
+    std::vector<std::int32_t> fewHighWins(17, 100);
+    fewHighWins.insert(fewHighWins.end(), {10000, 10000, 10000});
     const Case cases[] = {
-        // 19 of 20 reach 1107, 14 reach 1607, 7 reach 2307; stars round down, the bar (5% above
-        // 2907) rounds up.
+        // 19 of 20 reach 1107, 14 reach 1607, 7 reach 2307, already more than 12% of the bar
+        // apart; stars round down, the bar (5% above 2907) rounds up.
         {"spread scores", Spread(), 10, {1100, 1600, 2300, 3060}},
-        // Every win alike: three stars keep the score, the lower ones step 2% below each other.
-        {"one score for every win", std::vector<std::int32_t>(20, 5000), 10, {4800, 4900, 5000, 5250}},
-        // A first star never below 30 a tile; the others ascend from it.
-        {"floor of 30 a tile", std::vector<std::int32_t>(20, 100), 20, {600, 610, 620, 630}, true},
-        {"a single win", {4321}, 10, {4140, 4230, 4320, 4540}},
+        // Percentiles 6420, 6520, 6660 would share one spot on the bar: three stars keep theirs,
+        // the lower ones step 12% of 7120 (854.4) below each other and round down.
+        {"bunched scores", Bunched(), 16, {4940, 5800, 6660, 7120}},
+        {"one score for every win", std::vector<std::int32_t>(20, 5000), 10, {3740, 4370, 5000, 5250}},
+        {"a single win", {4321}, 10, {3220, 3770, 4320, 4540}},
+        // Two wins of 100 would earn a first star below 30 a tile; the floor lifts it.
+        {"floor of 30 a tile", floorBelowStars, 20, {600, 1740, 2000, 2100}, true},
+        // Wins that score only their tiles: the gap wins over the floor, every win earns a star.
+        {"floor gives way to the gap", std::vector<std::int32_t>(20, 600), 20, {440, 520, 600, 630}},
+        {"three stars far below the best", fewHighWins, 1, {10, 20, 100, 10500}, false, true},
         {"many seeded wins", Seeded(), 50, {}},
     };
     for (const auto& c : cases) {
@@ -113,20 +131,27 @@ TEST(StarCalibration, ThresholdsComeFromTheShareOfWinsThatReachThem) {
             EXPECT_EQ(stars, c.expected);
         }
         ASSERT_EQ(stars.size(), 4u);
-        EXPECT_GE(stars[0], c.cardCount * 30);
         for (std::size_t i = 0; i < stars.size(); ++i) {
             EXPECT_EQ(stars[i] % 10, 0) << i;
             if (i > 0) {
                 EXPECT_GT(stars[i], stars[i - 1]) << i;
             }
         }
+        // The markers stand at least 12% of the bar apart, and three stars keep their score.
+        if (!c.cramped) {
+            EXPECT_GE((stars[1] - stars[0]) * 100, 12 * stars[3]);
+            EXPECT_GE((stars[2] - stars[1]) * 100, 12 * stars[3]);
+        }
+        auto sorted = c.scores;
+        std::sort(sorted.begin(), sorted.end());
+        EXPECT_EQ(stars[2], StarCalibration::ScoreReachedBy(sorted, 35) / 10 * 10);
         // Each star is earned by at least its share of the wins, and the best win leaves the bar short.
         if (!c.floored) {
             EXPECT_GE(ShareReaching(c.scores, stars[0]), 0.95);
-            EXPECT_GE(ShareReaching(c.scores, stars[1]), 0.70);
-            EXPECT_GE(ShareReaching(c.scores, stars[2]), 0.35);
         }
-        EXPECT_GT(stars[3], *std::max_element(c.scores.begin(), c.scores.end()));
+        EXPECT_GE(ShareReaching(c.scores, stars[1]), 0.70);
+        EXPECT_GE(ShareReaching(c.scores, stars[2]), 0.35);
+        EXPECT_GT(stars[3], sorted.back());
     }
     EXPECT_TRUE(StarCalibration::Thresholds({}, 10).empty());
 }

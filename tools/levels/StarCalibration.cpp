@@ -16,8 +16,13 @@ std::int32_t Clamp32(std::int64_t value) {
         std::clamp<std::int64_t>(value, 0, std::numeric_limits<std::int32_t>::max()));
 }
 
+// Division that rounds toward minus infinity, so a star pushed below zero still steps down.
+std::int64_t FloorDiv(std::int64_t value, std::int64_t divisor) {
+    return value >= 0 ? value / divisor : -((-value + divisor - 1) / divisor);
+}
+
 std::int64_t RoundDown(std::int64_t value) {
-    return value / StarCalibration::kRounding * StarCalibration::kRounding;
+    return FloorDiv(value, StarCalibration::kRounding) * StarCalibration::kRounding;
 }
 
 std::int64_t RoundUp(std::int64_t value) {
@@ -86,13 +91,18 @@ std::vector<std::int32_t> StarCalibration::Thresholds(std::vector<std::int32_t> 
         RoundDown(ScoreReachedBy(winningScores, kThreeStarShare)),
         RoundUp(best + best * kFullBarPercentAboveBest / 100),
     };
-    // Stars that land on one score or close by: the higher star keeps its score, the lower ones
-    // step below it, which only lets more wins earn them.
-    for (std::size_t i = 2; i-- > 0;)
-        entries[i] = std::min({entries[i], entries[i + 1] - kRounding,
-                               RoundDown(entries[i + 1] * (100 - kMinStepPercent) / 100)});
-    // Every tile taken scores 30, so no win scores less; a first star below that would come free.
-    entries[0] = std::max<std::int64_t>(entries[0], RoundUp(std::max<std::int64_t>(cardCount, 1) * 30));
+    // Each lower star stands at least the gap below the one above it, in hundredths of a point
+    // so the rounding to tens only ever widens the gap.
+    const std::int64_t gapHundredths = entries[3] * kMinGapPercentOfFullBar;
+    const auto below = [&](std::int64_t above) {
+        return RoundDown(FloorDiv(above * 100 - gapHundredths, 100));
+    };
+    entries[1] = std::min(entries[1], below(entries[2]));
+    // The floor of 30 a tile lifts the first star only as far as the gap leaves room.
+    const std::int64_t tileFloor = RoundUp(std::max<std::int64_t>(cardCount, 1) * 30);
+    entries[0] = std::min(std::max(entries[0], tileFloor), below(entries[1]));
+    // Too little room for both gaps: keep the stars positive and strictly ascending.
+    entries[0] = std::max<std::int64_t>(entries[0], kRounding);
     for (std::size_t i = 1; i < 4; ++i)
         entries[i] = std::max(entries[i], entries[i - 1] + kRounding);
     std::vector<std::int32_t> stars;

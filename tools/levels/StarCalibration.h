@@ -7,14 +7,22 @@
 //   three stars  the highest score that 35% of its wins reach;
 //   full bar     5% above its best win, so a player who outplays the bot still sees the bar fill.
 //
-// That gives the bot about two stars a win, from the first level to the deepest, as the first
-// levels always gave. Star scores are rounded down to tens (a score the bot made still earns its
-// star), the full bar up. Each star asks for at least 2% more than the one below. The bot's scores
-// bunch up on small levels, where most deals play out alike; when stars land on one score or
-// close by, the higher star keeps its score and the lower ones step below it, so every star is
-// still earned by at least its share of wins (and a player a little behind the bot still earns
-// one). The entries strictly ascend, and the first is never below 30 points a tile, what a win
-// scores before a single merge.
+// Star scores are rounded down to tens (a score the bot made still earns its star), the full bar
+// up. With the steps below the bot earns about 2.4 stars a win on most levels, three on the
+// smallest, whose deals all score alike.
+//
+// The game draws each star's marker on the progress bar at its score's share of the full bar,
+// and a marker is 12% of the bar wide. The bot's scores bunch up on small levels, where most
+// deals play out alike, and stars a few percent apart would stand on one another and come all
+// at once. So each star asks for at least 12% of the full bar more than the one below: three
+// stars keep their score, two stars and then one star step down as far as that takes. Stepping
+// down only lets more wins earn a star, so every star is still earned by at least its share.
+//
+// A first star below 30 points a tile comes with any win, as no win scores less; the first star
+// is lifted to that floor as far as the 12% below two stars allows. Where the bot's wins hardly
+// rise above the floor the markers matter more, and the first star steps below it: every win
+// then earns one. Only a three-star score under a quarter of the full bar leaves too little room
+// for both steps; the stars then stay strictly ascending and positive, closer than 12%.
 //
 //     const auto proposal = StarCalibration::Propose(level);
 //     if (!proposal.Stars.empty()) level.starScore = proposal.Stars;
@@ -36,8 +44,9 @@ public:
     static constexpr int kTwoStarShare = 70;
     static constexpr int kThreeStarShare = 35;
     static constexpr int kFullBarPercentAboveBest = 5;
-    // Each star asks for at least this much more than the one below.
-    static constexpr int kMinStepPercent = 2;
+    // Each star asks for at least this share of the full bar more than the one below: the
+    // width of a star's marker on the bar, so two markers never overlap.
+    static constexpr int kMinGapPercentOfFullBar = 12;
     static constexpr std::int32_t kRounding = 10;
     // Games the bot plays by default: the percentiles of a few hundred wins stay put to within a
     // rounding step or two from one seed to the next, and a deep level plays them in well under
