@@ -8,6 +8,7 @@
 // again, and the frames of the restart before its first layer exists (the old tiles going, the
 // short wait before the first layer) run unmeasured.
 
+#include "app/GameHost.h"
 #include "app/LayeredResourceFiles.h"
 #include "app/TrackedPreferenceStore.h"
 #include "audio/AudioManager.h"
@@ -213,13 +214,7 @@ struct GameStage {
         engine.reset();
         font.reset();
         DataManager::SetAtlas(nullptr);
-        if (GameSceneManager::CheckInstance()) GameSceneManager::Instance().Destroy();
-        if (DBManager::CheckInstance()) DBManager::Instance().Destroy();
-        if (PlayerDataModule::CheckInstance()) PlayerDataModule::Instance().Destroy();
-        if (CashTable::CheckInstance()) CashTable::Instance().Destroy();
-        if (LocalizationManager::CheckInstance()) LocalizationManager::Instance().Destroy();
-        if (AudioModule::CheckInstance()) AudioModule::Instance().Destroy();
-        if (EventManager::CheckInstance()) EventManager::Instance().Destroy();
+        ForgetRunWideObjects();
         PlayerPrefsUtil::SetStore(nullptr);
         AudioManager::SetDevice(nullptr);
         Templates::SetCurrent(nullptr);

@@ -75,18 +75,6 @@ std::map<std::string, PrefType> KnownKeys(const std::filesystem::path& file) {
     return keys;
 }
 
-// Run-wide game objects keep what they learnt of the last run (the current scene, an open
-// database, loaded tables); a fresh start begins without them.
-void ForgetRunWideObjects() {
-    if (GameSceneManager::CheckInstance()) GameSceneManager::Instance().Destroy();
-    if (DBManager::CheckInstance()) DBManager::Instance().Destroy();
-    if (PlayerDataModule::CheckInstance()) PlayerDataModule::Instance().Destroy();
-    if (CashTable::CheckInstance()) CashTable::Instance().Destroy();
-    if (LocalizationManager::CheckInstance()) LocalizationManager::Instance().Destroy();
-    if (AudioModule::CheckInstance()) AudioModule::Instance().Destroy();
-    if (EventManager::CheckInstance()) EventManager::Instance().Destroy();
-}
-
 // Hands what arrived from worker threads to the engine at the start of every frame.
 struct DeliveryPump {
     MainThreadQueue* from;
@@ -98,6 +86,16 @@ struct DeliveryPump {
 };
 
 } // namespace
+
+void ForgetRunWideObjects() {
+    if (GameSceneManager::CheckInstance()) GameSceneManager::Instance().Destroy();
+    if (DBManager::CheckInstance()) DBManager::Instance().Destroy();
+    if (PlayerDataModule::CheckInstance()) PlayerDataModule::Instance().Destroy();
+    if (CashTable::CheckInstance()) CashTable::Instance().Destroy();
+    if (LocalizationManager::CheckInstance()) LocalizationManager::Instance().Destroy();
+    if (AudioModule::CheckInstance()) AudioModule::Instance().Destroy();
+    if (EventManager::CheckInstance()) EventManager::Instance().Destroy();
+}
 
 // Declared in the order they are made; they go in the reverse order, the engine (and with it
 // every scene object holding pictures, fonts and sounds of the others) first.

@@ -31,6 +31,10 @@ struct GameHostOptions {
     bool drawOnDemand = false;
 };
 
+// Run-wide game objects keep what they learnt of the last run (the current scene, an open
+// database, loaded tables); a fresh start (a restart, a benchmark round) begins without them.
+void ForgetRunWideObjects();
+
 class GameHost final : public DriverHost {
 public:
     // Null (with one log line) when the window or the offscreen target cannot be made.
