@@ -124,8 +124,9 @@ std::vector<std::filesystem::path> SdlFontLocator::DefaultSystemFolders() {
     return folders;
 }
 
-std::optional<std::filesystem::path> SdlFontLocator::Find(std::string_view fileName,
-                                                          std::string_view family) const {
+std::optional<std::filesystem::path>
+SdlFontLocator::Find(std::string_view fileName, std::string_view family,
+                     const std::vector<std::filesystem::path>& usualPaths) const {
     if (!IsPlainFileName(fileName)) {
         log.Error("refused font name '{}': not a plain file name", fileName);
         return std::nullopt;
@@ -134,6 +135,8 @@ std::optional<std::filesystem::path> SdlFontLocator::Find(std::string_view fileN
         const auto own = m_fontsFolder / std::string(fileName);
         if (IsRegularFile(own)) return own;
     }
+    for (const auto& usual : usualPaths)
+        if (usual.filename() == std::string(fileName) && IsRegularFile(usual)) return usual;
     const auto fromFontconfig = family.empty() ? std::nullopt : AskFontconfig(family);
     if (fromFontconfig && fromFontconfig->filename() == std::string(fileName)) return fromFontconfig;
 
@@ -154,7 +157,7 @@ std::optional<std::filesystem::path> SdlFontLocator::Find(std::string_view fileN
 std::vector<std::filesystem::path> SdlFontLocator::FindFaces(const std::vector<FontRequest>& fonts) const {
     std::vector<std::filesystem::path> found;
     for (const auto& font : fonts) {
-        if (auto path = Find(font.fileName, font.family)) {
+        if (auto path = Find(font.fileName, font.family, font.usualPaths)) {
             found.push_back(*path);
             continue;
         }

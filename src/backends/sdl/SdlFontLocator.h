@@ -18,6 +18,9 @@ namespace pv {
 struct FontRequest {
     std::string fileName; // "DejaVuSans.ttf"
     std::string family;   // "DejaVu Sans"
+    // Where the distribution's package puts the file, looked at before fontconfig is asked (each
+    // question to fontconfig costs a process).
+    std::vector<std::filesystem::path> usualPaths = {};
 };
 
 class SdlFontLocator {
@@ -28,7 +31,9 @@ public:
 
     // Null when no such font is found anywhere (the caller falls back and says so). A file name
     // with a folder part is refused, so a name from outside cannot reach beyond the fonts folder.
-    std::optional<std::filesystem::path> Find(std::string_view fileName, std::string_view family) const;
+    std::optional<std::filesystem::path>
+    Find(std::string_view fileName, std::string_view family,
+         const std::vector<std::filesystem::path>& usualPaths = {}) const;
 
     // The files of several fonts, in the order asked, for one fallback chain. Each font that is not
     // found costs one log line and is left out; when none is found, fontconfig's default sans-serif

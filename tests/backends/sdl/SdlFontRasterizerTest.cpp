@@ -107,6 +107,16 @@ TEST(SdlFontLocator, PrefersTheGamesOwnFontsFolderAndRefusesPaths) {
     EXPECT_EQ(log.Errors().size(), 2u);
     // fontconfig never passes off another family as the one asked for.
     EXPECT_FALSE(SdlFontLocator::AskFontconfig("No Such Family Anywhere"));
+
+    // A usual place is taken when the file is there and has the name asked for; else passed over.
+    test::TempFolder system;
+    std::ofstream(system.Path() / "Packaged.ttf") << "x";
+    EXPECT_EQ(locator.Find("Packaged.ttf", "", {system.Path() / "Packaged.ttf"}),
+              system.Path() / "Packaged.ttf");
+    EXPECT_FALSE(locator.Find("Other.ttf", "", {system.Path() / "Packaged.ttf"}));
+    EXPECT_FALSE(locator.Find("Gone.ttf", "", {system.Path() / "Gone.ttf"}));
+    EXPECT_EQ(locator.Find("Game.ttf", "", {system.Path() / "Packaged.ttf"}), folder.Path() / "Game.ttf")
+        << "the game's own folder first";
 }
 
 } // namespace
