@@ -224,10 +224,12 @@ std::unique_ptr<GameHost> GameHost::Create(const GameHostOptions& options) {
             break;
         }
     }
+    // Where Debian's fonts-dejavu-core and fonts-wqy-microhei (scripts/bootstrap) put them.
+    const std::vector<FontRequest> requests = {
+        {"DejaVuSans.ttf", "DejaVu Sans", {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"}},
+        {"wqy-microhei.ttc", "WenQuanYi Micro Hei", {"/usr/share/fonts/truetype/wqy/wqy-microhei.ttc"}}};
     std::vector<std::string> faces;
-    for (const auto& path :
-         SdlFontLocator(fontFolder)
-             .FindFaces({{"DejaVuSans.ttf", "DejaVu Sans"}, {"wqy-microhei.ttc", "WenQuanYi Micro Hei"}}))
+    for (const auto& path : SdlFontLocator(fontFolder).FindFaces(requests))
         faces.push_back(path.string());
     p->font = Font::Create(*p->glyphs, "Main", faces);
 

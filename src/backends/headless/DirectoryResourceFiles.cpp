@@ -53,8 +53,15 @@ std::optional<std::vector<std::uint8_t>> DirectoryResourceFiles::Read(std::strin
     if (!in) return std::nullopt;
     std::vector<std::uint8_t> bytes;
     const auto size = fs::file_size(*real, ec);
-    if (!ec) bytes.reserve(static_cast<std::size_t>(size));
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (!ec) {
+        // One read of the whole file; a file that changed size meanwhile gives what was there.
+        bytes.resize(static_cast<std::size_t>(size));
+        in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        bytes.resize(static_cast<std::size_t>(in.gcount()));
+        if (in.eof() && !in.bad()) in.clear();
+    } else {
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
     if (in.bad()) {
         kLog.Error("reading '{}' failed", relativePath);
         return std::nullopt;

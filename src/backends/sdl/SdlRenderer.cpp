@@ -82,12 +82,16 @@ TextureId SdlRenderer::CreateTexture(int width, int height, const std::uint8_t* 
     }
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
-    std::vector<std::uint8_t> clear;
+    bool uploaded = false;
     if (!rgba) {
-        clear.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4u, 0);
-        rgba = clear.data();
+        // Clear is all zero bits in every pixel format: no conversion needed.
+        const std::vector<std::uint8_t> clear(
+            static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4u, 0);
+        uploaded = SDL_UpdateTexture(texture, nullptr, clear.data(), width * 4) == 0;
+    } else {
+        uploaded = Upload(texture, nullptr, width, height, rgba);
     }
-    if (!Upload(texture, nullptr, width, height, rgba)) {
+    if (!uploaded) {
         log.Error("texture upload failed: {}", SDL_GetError());
         SDL_DestroyTexture(texture);
         return 0;

@@ -30,7 +30,8 @@ int TextureAtlas::AddPage() {
     Page page;
     page.pixels.assign(static_cast<std::size_t>(m_pageSize) * static_cast<std::size_t>(m_pageSize) * 4u, 0);
     if (m_renderer) {
-        page.texture = m_renderer->CreateTexture(m_pageSize, m_pageSize, page.pixels.data());
+        // A new page is clear: no pixels to hand over (converting 16 MB of zeros cost ~50 ms).
+        page.texture = m_renderer->CreateTexture(m_pageSize, m_pageSize, nullptr);
         if (page.texture == 0) kLog.Error("the renderer could not make a {0}x{0} page", m_pageSize);
     }
     m_pages.push_back(std::move(page));
