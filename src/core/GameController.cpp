@@ -55,11 +55,6 @@ constexpr float kGuideTextHold = 0.5f;
 constexpr std::int32_t kGuideHandMoves = 2;
 constexpr const char* kRedeemAmount = "<color=#FEC536>$100</color>";
 
-bool GuideRunning() {
-    const GameManager* manager = GameManager::Instance();
-    return manager && manager->IsGuide;
-}
-
 using SceneParts::FindNamed;
 using SceneParts::FindPart;
 using SceneParts::SetActive;
@@ -195,7 +190,7 @@ void GameController::Start() {
     if (MergeController* tray = MergeController::Instance()) tray->OnStart();
     if (CardController* board = CardController::Instance()) board->OnStart();
 
-    const bool guide = GuideRunning();
+    const bool guide = GameManager::GuideRunning();
     LevelID = guide ? -1 : player.CurrentLevel();
     if (LocalizationText* title = TitleText.Get()) title->SetKey({LevelID + 1});
 
@@ -501,7 +496,7 @@ void GameController::GameOver(bool IsSuccess) {
         const int current = player.CurrentLevel();
         if (current == 9) Send(AnalyticsEvents::PassLevel10);
         if (current == 29) Send(AnalyticsEvents::PassLevel30);
-        if (player.Balance().IsZero() && player.ShowNewBalance() && !GuideRunning())
+        if (player.Balance().IsZero() && player.ShowNewBalance() && !GameManager::GuideRunning())
             OpenWindow(UIPath::CashRewardPanel, {true});
         if (const LevelData* record = player.GetLevelData(LevelID))
             AddStarNum = std::max<std::int32_t>(StarCount - record->Star, 0);
@@ -584,7 +579,7 @@ void GameController::DropLevelHistory() {
 // --- the guided first level -----------------------------------------------------------------------
 
 void GameController::RefreshGuide(bool isText) {
-    if (!GuideRunning()) return;
+    if (!GameManager::GuideRunning()) return;
     const ComponentRef<GameController> self(this);
     if (isText) {
         CanvasGroup* second = GuideText2.Get();

@@ -26,11 +26,6 @@ constexpr std::int32_t kTileScore = 30;
 
 const std::vector<std::int32_t> kGuideTray{7, 6, 5, 4, 3};
 
-bool GuideRunning() {
-    const GameManager* manager = GameManager::Instance();
-    return manager && manager->IsGuide;
-}
-
 void Score(std::int32_t points, std::int32_t totalCombo) {
     if (GameController* game = GameController::Instance()) game->UpdateScore(points, totalCombo);
 }
@@ -236,8 +231,8 @@ void MergeController::MergeCard() {
         CurRemoveCard = remove;
         AudioModule::Instance().PlayAudioEffect("merge");
         const ComponentRef<MergeController> self(this);
-        m_Slide =
-            Tweens::LocalMove(remove->GetNode(), Slot(at - 1), GuideRunning() ? kGuideSlideTime : kSlideTime);
+        m_Slide = Tweens::LocalMove(remove->GetNode(), Slot(at - 1),
+                                    GameManager::GuideRunning() ? kGuideSlideTime : kSlideTime);
         m_Slide->OnComplete([self] {
             if (MergeController* tray = self.Get()) tray->MergeStep();
         });

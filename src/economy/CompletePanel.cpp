@@ -51,11 +51,6 @@ constexpr std::int32_t kMaxCoinsExclusive = 15;
 constexpr std::int64_t kLateBonusCeiling = 99;
 constexpr const char* kRevivePlacement = "Game_Over";
 
-bool GuideRunning() {
-    const GameManager* manager = GameManager::Instance();
-    return manager && manager->IsGuide;
-}
-
 using SceneParts::FindNamed;
 using SceneParts::FindPart;
 using SceneParts::SetActive;
@@ -264,7 +259,7 @@ Routine CompletePanel::ShowResult() {
     co_await WaitForSeconds(kButtonGrow);
 
     // The guided first level has nothing to replay.
-    if (!GuideRunning()) {
+    if (!GameManager::GuideRunning()) {
         SetActive(SuccessRetry, true);
         if (Node* retry = NodeOf(SuccessRetry)) Tweens::Scale(retry, 1.0f, kButtonGrow);
     }
@@ -345,7 +340,7 @@ void CompletePanel::AddBalance(const Decimal& bonus) {
 }
 
 Decimal CompletePanel::RewardBalance() {
-    if (GuideRunning()) return Decimal();
+    if (GameManager::GuideRunning()) return Decimal();
     PlayerDataModule& player = PlayerDataModule::Instance();
     const int L = player.CurrentLevel();
     float low = 0;

@@ -31,6 +31,11 @@ public:
 
     // True on the first launch of the game on this device; the guided first level runs while set.
     bool IsGuide = false;
+    // IsGuide of the live instance; false without one.
+    static bool GuideRunning() {
+        const GameManager* manager = Instance();
+        return manager && manager->IsGuide;
+    }
 
     // Writes the first-launch record when there is none yet (and only then sets IsGuide).
     void Init();

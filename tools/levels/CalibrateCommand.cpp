@@ -13,7 +13,6 @@ namespace pv::levels {
 namespace {
 
 // As simulate: more would only keep the designer waiting.
-constexpr int kMaxGames = 100000;
 
 std::string StarText(const std::vector<std::int32_t>& stars) {
     std::string text = "[";
@@ -76,37 +75,12 @@ std::string WriteFile(const std::string& path, const std::string& text) {
 // Plays each level with the bot and proposes star thresholds from its winning scores; with
 // --write, puts them into the file in place of the old ones.
 int RunCalibrate(const Args& args, std::ostream& out, std::ostream& err) {
-    std::vector<std::string> files;
-    int games = StarCalibration::kDefaultGames;
-    int seed = StarCalibration::kDefaultSeed;
+    BotRunOptions options{{}, StarCalibration::kDefaultGames, StarCalibration::kDefaultSeed};
     bool write = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (arg == "--write") {
-            write = true;
-            continue;
-        }
-        if (arg != "--games" && arg != "--seed") {
-            files.push_back(arg);
-            continue;
-        }
-        const auto value = i + 1 < args.size() ? ParseInt(args[i + 1]) : std::nullopt;
-        ++i;
-        if (arg == "--games" && value && *value >= 1 && *value <= kMaxGames) {
-            games = *value;
-        } else if (arg == "--seed" && value && *value >= 0) {
-            seed = *value;
-        } else {
-            err << "calibrate: " << arg << " needs "
-                << (arg == "--games" ? "1.." + std::to_string(kMaxGames) : "0 or more") << '\n';
-            PrintUsage(err);
-            return 2;
-        }
-    }
-    if (files.empty()) {
-        PrintUsage(err);
-        return 2;
-    }
+    if (!ParseBotRunOptions(args, "calibrate", options, err, {{"--write", &write}})) return 2;
+    const std::vector<std::string>& files = options.files;
+    const int games = options.games;
+    const int seed = options.seed;
 
     int code = 0;
     for (const auto& path : files) {

@@ -1,5 +1,6 @@
 #include "LevelCommands.h"
 
+#include <algorithm>
 #include <charconv>
 #include <ostream>
 
@@ -24,6 +25,41 @@ void PrintUsage(std::ostream& err) {
            "       plumvale-levels simulate FILE... [--games N] [--seed S]   bot win rate, score and stars\n"
            "       plumvale-levels calibrate FILE... [--games N] [--seed S] [--write]   star thresholds from "
            "the bot's wins\n";
+}
+
+bool ParseBotRunOptions(const Args& args, const char* command, BotRunOptions& options, std::ostream& err,
+                        const std::vector<std::pair<std::string, bool*>>& flags) {
+    constexpr int kMaxGames = 100000;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        const auto flag =
+            std::find_if(flags.begin(), flags.end(), [&arg](const auto& f) { return f.first == arg; });
+        if (flag != flags.end()) {
+            *flag->second = true;
+            continue;
+        }
+        if (arg != "--games" && arg != "--seed") {
+            options.files.push_back(arg);
+            continue;
+        }
+        const auto value = i + 1 < args.size() ? ParseInt(args[i + 1]) : std::nullopt;
+        ++i;
+        if (arg == "--games" && value && *value >= 1 && *value <= kMaxGames) {
+            options.games = *value;
+        } else if (arg == "--seed" && value && *value >= 0) {
+            options.seed = *value;
+        } else {
+            err << command << ": " << arg << " needs "
+                << (arg == "--games" ? "1.." + std::to_string(kMaxGames) : "0 or more") << '\n';
+            PrintUsage(err);
+            return false;
+        }
+    }
+    if (options.files.empty()) {
+        PrintUsage(err);
+        return false;
+    }
+    return true;
 }
 
 } // namespace pv::levels

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace pv::levels {
@@ -27,6 +28,17 @@ void PrintUsage(std::ostream& err);
 
 // A whole decimal int, optional sign, nothing else around it.
 std::optional<int> ParseInt(std::string_view text);
+
+// The options of the commands that play levels with the bot: level files, `--games N`
+// (1..100000), `--seed S` (0 or more) and the flags in `flags` (each set when given). False, after
+// a complaint and the usage on `err`, on a bad value or when no file is named.
+struct BotRunOptions {
+    std::vector<std::string> files;
+    int games = 0;
+    int seed = 0;
+};
+bool ParseBotRunOptions(const Args& args, const char* command, BotRunOptions& options, std::ostream& err,
+                        const std::vector<std::pair<std::string, bool*>>& flags = {});
 
 // The problems a designer must fix before a level file ships; empty when the file is fine.
 // `fileName` decides whether the file is the guided first level, whose values are fixed.

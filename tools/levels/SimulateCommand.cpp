@@ -13,7 +13,6 @@ namespace {
 
 constexpr int kDefaultGames = 200;
 // Enough for a steady win rate many times over; more would only keep the designer waiting.
-constexpr int kMaxGames = 100000;
 constexpr int kDefaultSeed = 1;
 // As the check: a bigger file is not a level.
 constexpr std::uintmax_t kMaxFileBytes = 4u << 20;
@@ -40,32 +39,11 @@ GameLevelResult ReadPlayableLevel(const std::string& path, std::string* text) {
 }
 
 int RunSimulate(const Args& args, std::ostream& out, std::ostream& err) {
-    std::vector<std::string> files;
-    int games = kDefaultGames;
-    int seed = kDefaultSeed;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (arg != "--games" && arg != "--seed") {
-            files.push_back(arg);
-            continue;
-        }
-        const auto value = i + 1 < args.size() ? ParseInt(args[i + 1]) : std::nullopt;
-        ++i;
-        if (arg == "--games" && value && *value >= 1 && *value <= kMaxGames) {
-            games = *value;
-        } else if (arg == "--seed" && value && *value >= 0) {
-            seed = *value;
-        } else {
-            err << "simulate: " << arg << " needs "
-                << (arg == "--games" ? "1.." + std::to_string(kMaxGames) : "0 or more") << '\n';
-            PrintUsage(err);
-            return 2;
-        }
-    }
-    if (files.empty()) {
-        PrintUsage(err);
-        return 2;
-    }
+    BotRunOptions options{{}, kDefaultGames, kDefaultSeed};
+    if (!ParseBotRunOptions(args, "simulate", options, err)) return 2;
+    const std::vector<std::string>& files = options.files;
+    const int games = options.games;
+    const int seed = options.seed;
 
     // Stars over all games (a loss earns none) and over the games won: the first says how the
     // level treats a player, the second what its thresholds ask of a winner.
