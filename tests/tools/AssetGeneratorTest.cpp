@@ -3,6 +3,7 @@
 // of one set are told apart, and bad recipes or an unusable folder fail cleanly.
 
 #include "assets/AssetGenerator.h"
+#include "assets/TilePainter.h"
 #include "backends/sdl/SdlImageDecoder.h"
 #include "engine/base/Log.h"
 
@@ -64,8 +65,8 @@ std::vector<PictureCase> PicturesTheGameLoads() {
     std::vector<PictureCase> cases;
     for (int t = 0; t <= 5; ++t)
         for (int v = 1; v <= 17; ++v)
-            cases.push_back(
-                {"Textures/CardIcon/" + std::to_string(t) + "/" + std::to_string(v) + ".png", 240, 240});
+            cases.push_back({"Textures/CardIcon/" + std::to_string(t) + "/" + std::to_string(v) + ".png",
+                             TilePainter::kFacePixels, TilePainter::kFacePixels});
     for (int n = 1; n <= 6; ++n)
         cases.push_back({"Textures/Theme/theme_" + std::to_string(n) + ".png", 256, 256});
     for (const char* name : {"tuihui", "tishi", "zhuanhuan", "jinbi"})
@@ -104,12 +105,16 @@ TEST(GeneratedResources, TilesAreShapesOnTransparency) {
     for (int t = 0; t <= 5; ++t) {
         const auto tile = Decode(kResources / ("Textures/CardIcon/" + std::to_string(t) + "/9.png"));
         ASSERT_TRUE(tile.has_value());
+        const int side = tile->width;
         const auto alpha = [&](int x, int y) {
-            return tile->pixels[(static_cast<std::size_t>(y) * 240u + static_cast<std::size_t>(x)) * 4u + 3u];
+            return tile->pixels[(static_cast<std::size_t>(y) * static_cast<std::size_t>(side) +
+                                 static_cast<std::size_t>(x)) *
+                                    4u +
+                                3u];
         };
         EXPECT_EQ(alpha(1, 1), 0) << "set " << t;
-        EXPECT_EQ(alpha(238, 1), 0) << "set " << t;
-        EXPECT_EQ(alpha(120, 120), 255) << "set " << t;
+        EXPECT_EQ(alpha(side - 2, 1), 0) << "set " << t;
+        EXPECT_EQ(alpha(side / 2, side / 2), 255) << "set " << t;
     }
 }
 
@@ -173,7 +178,7 @@ TEST(GeneratedResources, SetsHaveDifferentOutlines) {
             std::size_t differ = 0;
             for (std::size_t i = 0; i < shapes[a].size(); ++i)
                 differ += shapes[a][i] != shapes[b][i];
-            EXPECT_GT(differ, 240u * 240u / 50u) << "sets " << a << " and " << b;
+            EXPECT_GT(differ, shapes[a].size() / 50u) << "sets " << a << " and " << b;
         }
 }
 

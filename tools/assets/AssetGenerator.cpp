@@ -84,7 +84,7 @@ void AssetGenerator::Catalogue() {
         const TileSetRecipe& set = r.tileSets[t];
         for (int v = 1; v <= TilePainter::kValues; ++v)
             AddPicture("Textures/CardIcon/" + std::to_string(t) + "/" + std::to_string(v) + ".png",
-                       [&set, v] { return TilePainter(set, v).Paint240(); });
+                       [&set, v] { return TilePainter(set, v).Picture(); });
         // The theme list numbers its previews from 1.
         AddPicture("Textures/Theme/theme_" + std::to_string(t + 1) + ".png",
                    [&set] { return TilePainter::Preview(set); });

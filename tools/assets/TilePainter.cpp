@@ -223,22 +223,26 @@ RgbaImage TilePainter::Preview(const TileSetRecipe& set) {
     return canvas.ToRgba();
 }
 
-RgbaImage TilePainter::Mask(TileShape shape) {
-    Canvas canvas(kSize, kSize);
+RgbaImage TilePainter::Mask(TileShape shape, int size) {
+    Canvas canvas(size, size);
     const Color veil{0.08f, 0.04f, 0.12f, 0.5f};
+    const float scale = static_cast<float>(kSize) / static_cast<float>(size);
     canvas.Render(
         [&](Vec2 p, float px) {
             Paint out;
-            out.Over(veil, Coverage(Outline(shape, p - kCentre), px));
+            out.Over(veil, Coverage(Outline(shape, p * scale - kCentre), px * scale));
             return out;
         },
         2);
     return canvas.ToRgba();
 }
 
-RgbaImage TilePainter::Paint240() const {
-    Canvas canvas(kSize, kSize);
-    canvas.Render([this](Vec2 p, float px) { return Shade(p, px); }, 2);
+RgbaImage TilePainter::Picture(int size) const {
+    Canvas canvas(size, size);
+    // Drawn in tile space; a smaller picture takes more samples a pixel so fine strokes stay smooth.
+    const float scale = static_cast<float>(kSize) / static_cast<float>(size);
+    canvas.Render([this, scale](Vec2 p, float px) { return Shade(p * scale, px * scale); },
+                  size < kSize ? 3 : 2);
     return canvas.ToRgba();
 }
 
