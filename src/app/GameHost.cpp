@@ -46,6 +46,7 @@
 #include "services/EventManager.h"
 #include "shell/GameSceneManager.h"
 #include "shell/ShellScenes.h"
+#include "text/LocaleLanguage.h"
 #include "text/LocalizationManager.h"
 
 #include <sqlite3.h>
@@ -207,7 +208,9 @@ std::unique_ptr<GameHost> GameHost::Create(const GameHostOptions& options) {
     DBManager::Instance().SetDatabase(p->database.get());
 
     p->platform = std::make_unique<SdlPlatform>(
-        SdlPlatformOptions{"com.plumvale.game", "0.1.0", options.dataFolder}, p->window.get());
+        // The desktop names its language by the locale: LC_ALL, LC_MESSAGES, then LANG.
+        SdlPlatformOptions{"com.plumvale.game", "0.1.0", options.dataFolder, LanguageFromEnvironment},
+        p->window.get());
     p->engine = std::move(engine);
     p->engine->Queue().Post(DeliveryPump{&p->deliveries, &p->engine->Queue()});
     p->atlas = std::make_unique<TextureAtlas>(&p->Renderer());

@@ -156,6 +156,7 @@ std::string SdlPlatform::LanguageName(const std::string& code) {
 }
 
 std::string SdlPlatform::SystemLanguage() const {
+    if (m_options.systemLanguage) return m_options.systemLanguage();
     SDL_Locale* locales = SDL_GetPreferredLocales();
     std::string name = "English";
     if (locales && locales[0].language) name = LanguageName(locales[0].language);

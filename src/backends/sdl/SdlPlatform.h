@@ -25,6 +25,8 @@ struct SdlPlatformOptions {
     std::string appId = "com.plumvale.game";
     std::string appVersion = "0.1.0";
     std::filesystem::path dataFolder; // an existing folder; empty: nothing is kept between runs
+    // Names the player's language ("English", "Chinese"); unset, SDL's preferred locale decides.
+    std::function<std::string()> systemLanguage = {};
 };
 
 // What one run of the loop did.

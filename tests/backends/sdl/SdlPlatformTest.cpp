@@ -21,6 +21,12 @@ TEST(SdlPlatform, LanguageNamesFromLocaleCodes) {
         EXPECT_EQ(SdlPlatform::LanguageName(code), name) << code;
 }
 
+TEST(SdlPlatform, TheComposingProgramMayNameTheLanguageItself) {
+    SdlPlatformOptions options;
+    options.systemLanguage = [] { return std::string("Chinese"); };
+    EXPECT_EQ(SdlPlatform(options, nullptr).SystemLanguage(), "Chinese");
+}
+
 TEST(SdlPlatform, DeviceIdIsKeptInTheDataFolder) {
     test::TempFolder folder;
     const std::string first = SdlPlatform({"a", "1", folder.Path()}, nullptr).DeviceUniqueId();
