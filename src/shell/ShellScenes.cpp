@@ -13,6 +13,8 @@
 #include "shell/GameSceneManager.h"
 #include "shell/LoadPanel.h"
 #include "shell/MessagePanel.h"
+#include "text/LocalizationKeys.h"
+#include "text/LocalizationText.h"
 
 namespace pv {
 namespace {
@@ -26,6 +28,9 @@ constexpr Vec2 kTitlePosition{0, 260};
 constexpr Vec2 kTitleSize{900, 200};
 constexpr int kTitleFontSize = 120;
 constexpr Vec2 kTrackPosition{0, -620};
+constexpr Vec2 kLoadingTextPosition{0, -540};
+constexpr Vec2 kLoadingTextSize{760, 70};
+constexpr int kLoadingFontSize = 44;
 constexpr Vec2 kTrackSize{760, 56};
 constexpr float kTrackInset = 8.0f;
 constexpr float kTrackRadius = 28.0f;
@@ -61,6 +66,16 @@ void BuildLoading(Scene&, const ShellAssets& assets) {
     title->SetAlignment(TextAnchor::MiddleCenter);
     title->SetRaycastTarget(false);
     title->SetText("Plumvale");
+
+    // Filled on its first frame, after the panel's own has chosen the language.
+    Node* loadingNode = Place("LoadingText", root, kLoadingTextPosition, kLoadingTextSize);
+    auto* loading = loadingNode->AddComponent<Text>();
+    loading->SetFont(assets.font);
+    loading->SetFontSize(kLoadingFontSize);
+    loading->SetColor(kTitleColor);
+    loading->SetAlignment(TextAnchor::MiddleCenter);
+    loading->SetRaycastTarget(false);
+    loadingNode->AddComponent<LocalizationText>()->KeyString = LocalizationKeys::Loading;
 
     Node* trackNode = Place("Slider", root, kTrackPosition, kTrackSize);
     auto* track = trackNode->AddComponent<RoundedImage>();
