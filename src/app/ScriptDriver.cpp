@@ -12,6 +12,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/PointerRouter.h"
 #include "ui/UIBase.h"
 #include "ui/UIManager.h"
 
@@ -364,12 +365,22 @@ nlohmann::json ScriptDriver::Dump() {
         }
     state["windows"] = std::move(windows);
 
+    // Only buttons a tap at their centre would reach: one under a window or a screen laid over
+    // it is left out.
+    const PointerRouter& pointer = m_host->GetEngine().Pointer();
+    const auto reachable = [&pointer](const Node* node) {
+        for (const Node* hit = pointer.Raycast(node->LocalToWorld(node->LocalRect().Center())); hit;
+             hit = hit->Parent())
+            if (hit == node) return true;
+        return false;
+    };
     json buttons = json::array();
     for (const Node* root : {&scenes.ActiveScene().Root(), &scenes.PersistentRoot()}) {
         std::vector<Button*> found;
         root->GetComponentsInChildren(found, false);
         for (const Button* button : found)
-            if (button->IsInteractable()) buttons.push_back(PathOf(button->GetNode()));
+            if (button->IsInteractable() && reachable(button->GetNode()))
+                buttons.push_back(PathOf(button->GetNode()));
     }
     state["buttons"] = std::move(buttons);
     state["prefs"] = m_host->Prefs();

@@ -97,6 +97,7 @@ TEST_F(FirstLaunch, LoadingThenTheGuidedLevelThenLevelOneWithTheTipsWindow) {
     const json won = Run(driver, "dump -");
     EXPECT_EQ(won["state"], "GameOver");
     EXPECT_TRUE(Lists(won["buttons"], kNextLevel)) << won["buttons"];
+    EXPECT_FALSE(Lists(won["buttons"], "Game/ShopBtn")) << "the completion screen lies over the header";
     EXPECT_FALSE(Showing(driver, kReplay)) << "the guided level cannot be replayed";
 
     // Level 1 (index 0), and the tips window one second after it is dealt.
