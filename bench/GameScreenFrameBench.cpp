@@ -8,6 +8,7 @@
 // again, and the frames of the restart before its first layer exists (the old tiles going, the
 // short wait before the first layer) run unmeasured.
 
+#include "BenchTempDir.h"
 #include "app/GameHost.h"
 #include "app/LayeredResourceFiles.h"
 #include "app/TrackedPreferenceStore.h"
@@ -93,30 +94,11 @@ std::string BigLevelJson() {
                        kLevel, count, layers);
 }
 
-class TempDir {
-public:
-    explicit TempDir(const char* stem) {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / (std::string(stem) + "-XXXXXX")).string();
-        if (mkdtemp(pattern.data())) m_path = pattern;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        if (!m_path.empty()) std::filesystem::remove_all(m_path, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::filesystem::path& Path() const { return m_path; }
-
-private:
-    std::filesystem::path m_path;
-};
-
 // The program's composition (app/GameHost) with the recording renderer in place of the offscreen
 // software one. Declared in the order things are made; the engine goes first on the way out.
 struct GameStage {
-    TempDir data{"pv-bench-data"};
-    TempDir levels{"pv-bench-levels"};
+    BenchTempDir data{"pv-bench-data"};
+    BenchTempDir levels{"pv-bench-levels"};
     RecordingRenderer renderer{{1080, 1920}};
     SilentAudioDevice audio;
     SdlImageDecoder decoder;

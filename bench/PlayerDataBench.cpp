@@ -4,6 +4,7 @@
 // Each benchmark also reports the median and 99th percentile of single calls, timed one by one,
 // since a set that is slow now and then shows up as a hitch, not in the mean.
 
+#include "BenchTempDir.h"
 #include "backends/sqlite/SqliteObjectDatabase.h"
 #include "backends/sqlite/SqlitePreferenceStore.h"
 #include "economy/DBManager.h"
@@ -24,24 +25,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class TempFolder {
-public:
-    TempFolder() {
-        std::string pattern = (fs::temp_directory_path() / "pv-bench-XXXXXX").string();
-        if (mkdtemp(pattern.data())) m_path = pattern;
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    ~TempFolder() {
-        std::error_code ec;
-        if (!m_path.empty()) fs::remove_all(m_path, ec);
-    }
-    const fs::path& Path() const { return m_path; }
-
-private:
-    fs::path m_path;
-};
-
 // Times each call of `body` and reports the median and 99th percentile in microseconds.
 template <class Body> void TimeEach(benchmark::State& state, Body body) {
     std::vector<double> micros;
@@ -59,7 +42,7 @@ template <class Body> void TimeEach(benchmark::State& state, Body body) {
 
 void BM_PreferenceSet(benchmark::State& state) {
     pv::Log::SetSink([](pv::LogLevel, std::string_view) {});
-    TempFolder folder;
+    pv::BenchTempDir folder{"pv-bench"};
     auto store = pv::SqlitePreferenceStore::Open(folder.Path());
     if (!store) {
         state.SkipWithError("cannot open the preference store");
@@ -79,7 +62,7 @@ BENCHMARK(BM_PreferenceSet);
 // A launch: the database opens and answers every record.
 void BM_LoadLevelRecords(benchmark::State& state) {
     pv::Log::SetSink([](pv::LogLevel, std::string_view) {});
-    TempFolder folder;
+    pv::BenchTempDir folder{"pv-bench"};
     pv::SqliteObjectDatabase database;
     pv::GameDefine::SetPersistentDataPath(folder.Path());
     pv::DBManager& manager = pv::DBManager::Instance();

@@ -7,6 +7,7 @@
 // the clock is stepped over them in one frame instead of sixty-odd frames that only wait; the work
 // that frame does (the bar's tween ending, the switch being asked for) is counted.
 
+#include "BenchTempDir.h"
 #include "app/GameHost.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
@@ -32,24 +33,6 @@ namespace {
 constexpr float kFrame = 1.0f / 60.0f;
 // Frames after the full bar within which the game scene must be on screen.
 constexpr int kSwitchFrameLimit = 60;
-
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "pv-bench-start-XXXXXX").string();
-        if (mkdtemp(pattern.data())) m_path = pattern;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        if (!m_path.empty()) std::filesystem::remove_all(m_path, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::filesystem::path& Path() const { return m_path; }
-
-private:
-    std::filesystem::path m_path;
-};
 
 bool InGame(Engine& engine) {
     return engine.Scenes().ActiveScene().Name() == GameSceneManager::GameScene;
@@ -80,7 +63,7 @@ void BM_StartupToFirstGameFrame(benchmark::State& state) {
     std::string problem;
     for (auto _ : state) {
         state.PauseTiming();
-        auto data = std::make_unique<TempDir>();
+        auto data = std::make_unique<BenchTempDir>("pv-bench-start");
         options.dataFolder = data->Path();
         Random::Shared().Seed(7);
         state.ResumeTiming();

@@ -76,8 +76,8 @@ Node* CornerButton(const char* name, Node* parent, Vec2 position, const char* pi
                    const std::shared_ptr<Font>& font, const char* caption) {
     Node* node =
         V::MakeButton(name, parent, position, {kCornerButtonSize, kCornerButtonSize}, picture, kButton);
-    if (V::FindSprite(icon))
-        V::Icon("Icon", node, icon, {kCornerIconSize, kCornerIconSize}, {0, 4});
+    if (auto sprite = V::FindSprite(icon))
+        V::Icon("Icon", node, std::move(sprite), {kCornerIconSize, kCornerIconSize}, {0, 4});
     else
         V::Label("Caption", node, font, 56, caption);
     return node;

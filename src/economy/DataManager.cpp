@@ -217,10 +217,12 @@ std::shared_ptr<const Sprite> DataManager::LoadSprite(Resources& resources, cons
                                                       SpriteBorder border, int longest) {
     if (s_atlas) {
         if (auto packed = s_atlas->Find(key)) return packed;
-        if (auto image = resources.LoadImage(key)) {
-            if (longest > 0) *image = ImageScale::ShrinkToFit(*image, longest);
-            if (auto packed = s_atlas->Add(key, *image, border)) return packed;
-        }
+        auto image = resources.LoadImage(key);
+        // Missing or undecodable: the loader has said so once; reading it again would say it twice.
+        if (!image) return nullptr;
+        if (longest > 0) *image = ImageScale::ShrinkToFit(*image, longest);
+        if (auto packed = s_atlas->Add(key, *image, border)) return packed;
+        // No room in a page (the atlas said why): the picture gets a texture of its own.
     }
     TextureHandle texture = resources.LoadTexture(key);
     if (!texture) return nullptr;

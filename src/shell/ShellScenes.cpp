@@ -14,7 +14,7 @@
 #include "shell/LoadPanel.h"
 #include "shell/MessagePanel.h"
 #include "text/LocalizationKeys.h"
-#include "text/LocalizationText.h"
+#include "ui/ViewBuilder.h"
 
 namespace pv {
 namespace {
@@ -35,13 +35,6 @@ constexpr Vec2 kTrackSize{760, 56};
 constexpr float kTrackInset = 8.0f;
 constexpr float kTrackRadius = 28.0f;
 
-Node* Place(const char* name, Node* parent, Vec2 position, Vec2 size) {
-    Node* node = Node::Create(name, parent);
-    node->anchoredPosition = position;
-    node->sizeDelta = size;
-    return node;
-}
-
 void BuildLoading(Scene&, const ShellAssets& assets) {
     Node* managerNode = Node::Create("GameManager");
     managerNode->AddComponent<GameManager>(&assets.host);
@@ -59,7 +52,7 @@ void BuildLoading(Scene&, const ShellAssets& assets) {
     background->SetColor(kBackdrop);
     background->SetRaycastTarget(false);
 
-    auto* title = Place("Title", root, kTitlePosition, kTitleSize)->AddComponent<Text>();
+    auto* title = ViewBuilder::Place("Title", root, kTitlePosition, kTitleSize)->AddComponent<Text>();
     title->SetFont(assets.font);
     title->SetFontSize(kTitleFontSize);
     title->SetColor(kTitleColor);
@@ -68,16 +61,13 @@ void BuildLoading(Scene&, const ShellAssets& assets) {
     title->SetText("Plumvale");
 
     // Filled on its first frame, after the panel's own has chosen the language.
-    Node* loadingNode = Place("LoadingText", root, kLoadingTextPosition, kLoadingTextSize);
-    auto* loading = loadingNode->AddComponent<Text>();
-    loading->SetFont(assets.font);
-    loading->SetFontSize(kLoadingFontSize);
-    loading->SetColor(kTitleColor);
-    loading->SetAlignment(TextAnchor::MiddleCenter);
-    loading->SetRaycastTarget(false);
-    loadingNode->AddComponent<LocalizationText>()->KeyString = LocalizationKeys::Loading;
+    ViewBuilder::Localized(
+        ViewBuilder::Label("LoadingText",
+                           ViewBuilder::Place("Loading", root, kLoadingTextPosition, kLoadingTextSize),
+                           assets.font, kLoadingFontSize, "", kTitleColor),
+        LocalizationKeys::Loading);
 
-    Node* trackNode = Place("Slider", root, kTrackPosition, kTrackSize);
+    Node* trackNode = ViewBuilder::Place("Slider", root, kTrackPosition, kTrackSize);
     auto* track = trackNode->AddComponent<RoundedImage>();
     track->SetColor(kTrackColor);
     track->SetCornerRadius(kTrackRadius);

@@ -19,11 +19,11 @@
 #include "engine/ui/Input.h"
 #include "engine/ui/Screen.h"
 #include "platform/ImageDecoder.h"
-#include "platform/ResourceFiles.h"
 #include "services/EventManager.h"
 #include "shell/GameManager.h"
 #include "shell/GameSceneManager.h"
 #include "shell/ShellScenes.h"
+#include "support/MemoryResourceFiles.h"
 #include "text/LocalizationManager.h"
 #include "ui/UIManager.h"
 
@@ -37,19 +37,6 @@
 #include <vector>
 
 namespace pv::test {
-
-class MemoryResourceFiles final : public ResourceFiles {
-public:
-    std::map<std::string, std::string, std::less<>> files;
-
-    std::optional<std::vector<std::uint8_t>> Read(std::string_view path) const override {
-        auto it = files.find(path);
-        if (it == files.end()) return std::nullopt;
-        return std::vector<std::uint8_t>(it->second.begin(), it->second.end());
-    }
-    bool Exists(std::string_view path) const override { return files.find(path) != files.end(); }
-    std::vector<std::string> List(std::string_view) const override { return {}; }
-};
 
 // A window whose back-key behaviour a test chooses.
 class PlainWindow : public UIBase {};

@@ -6,7 +6,7 @@
 #include "economy/PlayerPrefsUtil.h"
 #include "engine/base/Log.h"
 #include "engine/res/Resources.h"
-#include "platform/ResourceFiles.h"
+#include "support/MemoryResourceFiles.h"
 #include "text/LocalizationManager.h"
 
 #include <gtest/gtest.h>
@@ -16,19 +16,6 @@
 #include <vector>
 
 namespace pv::test {
-
-class MemoryResourceFiles final : public ResourceFiles {
-public:
-    std::map<std::string, std::string, std::less<>> files;
-
-    std::optional<std::vector<std::uint8_t>> Read(std::string_view path) const override {
-        auto it = files.find(path);
-        if (it == files.end()) return std::nullopt;
-        return std::vector<std::uint8_t>(it->second.begin(), it->second.end());
-    }
-    bool Exists(std::string_view path) const override { return files.find(path) != files.end(); }
-    std::vector<std::string> List(std::string_view) const override { return {}; }
-};
 
 class TextFixture : public ::testing::Test {
 protected:

@@ -261,21 +261,22 @@ void Resources::LoadSoundAsync(std::string_view key, std::function<void(SoundHan
 
 void Resources::LoadImageAsync(std::string_view key, std::function<RgbaImage(RgbaImage)> prepare,
                                std::function<void(std::optional<RgbaImage>)> done) {
+    std::string name(key);
+    // The same work on either thread: read, decode, prepare.
+    auto load = [this, name, prepare = std::move(prepare)]() {
+        auto image = LoadImage(name);
+        if (image && prepare) image = prepare(std::move(*image));
+        return image;
+    };
     MainThreadQueue* queue = DeliveryQueue();
     if (!queue) {
         kLog.Error("no main-thread queue to deliver picture '{}'; loading it at once", key);
-        auto image = LoadImage(key);
-        if (image && prepare) image = prepare(std::move(*image));
-        if (done) done(std::move(image));
+        if (done) done(load());
         return;
     }
-    std::string name(key);
     Enqueue(Job{name,
-                [this, name, prepare = std::move(prepare),
-                 done = std::move(done)]() mutable -> std::function<void()> {
-                    auto image = LoadImage(name);
-                    if (image && prepare) image = prepare(std::move(*image));
-                    return [done = std::move(done), image = std::move(image)]() mutable {
+                [load = std::move(load), done = std::move(done)]() mutable -> std::function<void()> {
+                    return [done = std::move(done), image = load()]() mutable {
                         if (done) done(std::move(image));
                     };
                 },
