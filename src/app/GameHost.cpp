@@ -57,6 +57,7 @@ namespace pv {
 namespace {
 
 const Logger kLog{"GameHost"};
+constexpr const char* kServicesKey = "config/services";
 
 // The keys the preference file holds already, with the type of each value.
 std::map<std::string, PrefType> KnownKeys(const std::filesystem::path& file) {
@@ -117,6 +118,7 @@ struct GameHost::Parts {
     std::unique_ptr<TrackedPreferenceStore> prefs;
     std::unique_ptr<ObjectDatabase> database;
     std::unique_ptr<BundledRemoteSettings> remoteSettings;
+    ServicesConfig services;
     std::unique_ptr<SdlPlatform> platform;
     std::unique_ptr<Engine> engine;
     std::unique_ptr<TextureAtlas> atlas;
@@ -179,6 +181,14 @@ std::unique_ptr<GameHost> GameHost::Create(const GameHostOptions& options) {
     AudioManager::SetDevice(p->audio.get());
     p->resources->SetMainThreadQueue(&p->deliveries);
     Resources::SetCurrent(p->resources.get());
+    if (!options.servicesFile.empty()) {
+        p->services = ServicesConfig::LoadFile(options.servicesFile);
+    } else if (auto text = p->resources->LoadText(kServicesKey)) {
+        p->services = ServicesConfig::Parse(*text, kServicesKey);
+    } else {
+        kLog.Error("the bundled {} is missing; the game goes on with the default services", kServicesKey);
+    }
+    if (options.adsFill) p->services.ads.fill = *options.adsFill;
     p->templates = std::make_unique<Templates>();
     Templates::SetCurrent(p->templates.get());
 
@@ -288,6 +298,10 @@ bool GameHost::Screenshot(const std::string& file, std::string& error) {
         return false;
     }
     return true;
+}
+
+const ServicesConfig& GameHost::Services() const {
+    return m_parts->services;
 }
 
 nlohmann::json GameHost::Prefs() const {

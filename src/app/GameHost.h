@@ -9,10 +9,12 @@
 // takes the injected backends out of the game again, so a second host can start on the same data.
 
 #include "app/DriverHost.h"
+#include "backends/offline/ServicesConfig.h"
 
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,6 +31,10 @@ struct GameHostOptions {
     // Headless only: draw a frame only when a picture of it is asked for (QA scripts), which
     // spares the software rasteriser some 10 ms a frame. The canvases still follow the screen.
     bool drawOnDemand = false;
+    // The services file of this run; empty: the bundled config/services.json.
+    std::filesystem::path servicesFile;
+    // Replaces the services file's advertisement fill (1: always, 0: never).
+    std::optional<double> adsFill;
 };
 
 // Run-wide game objects keep what they learnt of the last run (the current scene, an open
@@ -46,6 +52,8 @@ public:
     Engine& GetEngine() override;
     bool Screenshot(const std::string& file, std::string& error) override;
     nlohmann::json Prefs() const override;
+    // The services of this run as read at start-up (with the command line's overrides).
+    const ServicesConfig& Services() const;
 
     // Runs the frame loop of the platform (a window paced to the display, or `frames` fixed steps).
     // Answers false when the window was closed or the run asked to quit.

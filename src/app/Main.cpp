@@ -41,6 +41,8 @@ constexpr const char* kUsage = R"(usage: plumvale [options]
   --data-dir DIR      keep the player's data in DIR (default $XDG_DATA_HOME/plumvale)
   --size WxH          window or offscreen size in points (default 540x960)
   --demo              show the interface toolkit demo instead of the game
+  --services FILE     read the services file FILE instead of the bundled config/services.json
+  --ads always|never  every advertisement load fills, or none does (overrides the services file)
   --script FILE       play the commands in FILE (one a line; "-": read them from stdin and answer
                       each with one line on stdout), then exit; see README.md for the commands
   --help              show this and exit
@@ -56,6 +58,8 @@ struct Options {
     bool help = false;
     bool demo = false;
     std::string script;
+    std::string services;
+    std::optional<double> adsFill;
 };
 
 bool ParseNumber(std::string_view text, std::uint64_t& out) {
@@ -101,6 +105,12 @@ std::string Parse(int argc, char** argv, Options& o) {
         } else if (arg == "--script") {
             if (!value(v) || v.empty()) return "--script needs a file name, or - for stdin";
             o.script = std::string(v);
+        } else if (arg == "--services") {
+            if (!value(v) || v.empty()) return "--services needs a file name";
+            o.services = std::string(v);
+        } else if (arg == "--ads") {
+            if (!value(v) || (v != "always" && v != "never")) return "--ads needs always or never";
+            o.adsFill = v == "always" ? 1.0 : 0.0;
         } else if (arg == "--frames") {
             std::uint64_t n = 0;
             if (!value(v) || !ParseNumber(v, n) || n == 0)
@@ -162,6 +172,8 @@ int Run(const Options& options) {
     hostOptions.dataFolder = data.Path;
     hostOptions.resourceRoots = ResourceRoots();
     hostOptions.demo = options.demo;
+    hostOptions.servicesFile = options.services;
+    hostOptions.adsFill = options.adsFill;
     if (!options.script.empty()) {
         hostOptions.drawOnDemand = options.headless;
         return RunScript(options, hostOptions);
