@@ -87,15 +87,20 @@ Text* Label(Node* parent, const std::shared_ptr<Font>& font, int size, const std
 std::vector<std::uint8_t> ClickWav() {
     constexpr unsigned kRate = 22050, kSamples = kRate / 16;
     std::vector<std::uint8_t> wav;
+    wav.reserve(44 + kSamples * 2);
     auto put = [&wav](unsigned value, int bytes) {
         for (int i = 0; i < bytes; ++i)
             wav.push_back(static_cast<std::uint8_t>((value >> (8 * i)) & 0xFF));
     };
-    wav.insert(wav.end(), {'R', 'I', 'F', 'F'});
+    auto tag = [&wav](const char* text) {
+        for (; *text; ++text)
+            wav.push_back(static_cast<std::uint8_t>(*text));
+    };
+    tag("RIFF");
     put(36 + kSamples * 2, 4);
-    wav.insert(wav.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+    tag("WAVEfmt ");
     put(16, 4), put(1, 2), put(1, 2), put(kRate, 4), put(kRate * 2, 4), put(2, 2), put(16, 2);
-    wav.insert(wav.end(), {'d', 'a', 't', 'a'});
+    tag("data");
     put(kSamples * 2, 4);
     double phase = 0;
     for (unsigned i = 0; i < kSamples; ++i) {

@@ -13,6 +13,8 @@
 
 #include <charconv>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <optional>
@@ -37,8 +39,11 @@ constexpr const char* kUsage = R"(usage: plumvale [options]
   --headless          draw offscreen with the software renderer (no display or sound needed)
   --frames N          run N frames, then exit (headless default: 180, about 3 s)
   --screenshot FILE   write the last frame to FILE as a PNG picture
-  --seed N            seed the random source; runs with the same seed show the same
-  --data-dir DIR      keep the player's data in DIR (default $XDG_DATA_HOME/plumvale)
+  --seed N            seed the random source; runs with the same seed and the same input deal
+                      the same tiles and show the same frames
+  --data-dir DIR      keep the player's data in DIR (default $XDG_DATA_HOME/plumvale; with
+                      --headless a fresh temporary folder, removed at exit, so a headless try
+                      never touches the player's own data)
   --size WxH          window or offscreen size in points (default 540x960)
   --demo              show the interface toolkit demo instead of the game
   --services FILE     read the services file FILE instead of the bundled config/services.json
@@ -160,8 +165,42 @@ int RunScript(const Options& options, const GameHostOptions& hostOptions) {
     return driver.RunScript(file, std::cout, std::cerr);
 }
 
+// A fresh private folder under $TMPDIR (else /tmp) for a headless run that names none, removed
+// with everything in it when the run ends: a headless try must not spend the player's first
+// launch or leave a half-played level in their data.
+class ScratchDataFolder {
+public:
+    ScratchDataFolder() {
+        const char* tmp = std::getenv("TMPDIR");
+        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/plumvale-XXXXXX";
+        if (mkdtemp(pattern.data())) m_path = pattern;
+    }
+    ~ScratchDataFolder() {
+        std::error_code ec;
+        if (!m_path.empty()) std::filesystem::remove_all(m_path, ec);
+    }
+    ScratchDataFolder(const ScratchDataFolder&) = delete;
+    ScratchDataFolder& operator=(const ScratchDataFolder&) = delete;
+
+    const std::string& Path() const { return m_path; }
+
+private:
+    std::string m_path;
+};
+
 int Run(const Options& options) {
-    const DataFolderResult data = DataFolder::Resolve(options.dataDir);
+    std::optional<ScratchDataFolder> scratch;
+    std::optional<std::string> dataDir = options.dataDir;
+    if (options.headless && !dataDir) {
+        scratch.emplace();
+        if (scratch->Path().empty()) {
+            std::fprintf(stderr, "plumvale: cannot make a temporary data folder; name one with --data-dir\n");
+            return 1;
+        }
+        dataDir = scratch->Path();
+        log.Debug("headless run keeps its data in {} until it ends", *dataDir);
+    }
+    const DataFolderResult data = DataFolder::Resolve(dataDir);
     if (!data) return 1; // the data folder said why
     Random::Shared().Seed(options.seed ? *options.seed : std::random_device{}());
 

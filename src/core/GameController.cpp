@@ -259,7 +259,7 @@ void GameController::ConnectButtons() {
 
 // --- loading a level ------------------------------------------------------------------------------
 
-std::optional<std::string> GameController::LoadLevelText(std::int32_t level) {
+std::optional<std::string> GameController::LoadLevelText(std::int32_t level, bool& borrowed) {
     const auto read = [](std::int32_t file) {
         return Resources::Current().LoadText("Levels/Level" + std::to_string(file));
     };
@@ -271,9 +271,10 @@ std::optional<std::string> GameController::LoadLevelText(std::int32_t level) {
             ++m_ShippedLevels;
     }
     if (m_ShippedLevels == 0 || level < m_ShippedLevels) return std::nullopt;
-    // Past the last shipped level the files come round again; the level keeps its own number for
-    // progress, stars and records.
+    // Past the last shipped level the files come round again for their layouts only: the level
+    // keeps its own number for progress, difficulty steps, stars and records (Load sets it).
     const std::int32_t file = level % m_ShippedLevels;
+    borrowed = true;
     kLog.Debug("level {} plays the file of level {} ({} levels shipped)", level, file, m_ShippedLevels);
     return read(file);
 }
@@ -284,7 +285,8 @@ void GameController::Load(std::int32_t level) {
 
     // Read and checked before anything changes: a level that cannot be played leaves the screen
     // as it was.
-    const auto text = LoadLevelText(id);
+    bool borrowed = false;
+    const auto text = LoadLevelText(id, borrowed);
     if (!text) {
         kLog.Error("level {} not loaded: no resource Levels/Level{}", id, id);
         return;
@@ -298,6 +300,9 @@ void GameController::Load(std::int32_t level) {
         kLog.Error("level {} not loaded: {}", id, problem);
         return;
     }
+    // A borrowed layout is played as this level: its checkpoints and star rule go by the
+    // player's index, not by the number the file was made for.
+    if (borrowed) read.Level->id = id;
 
     m_CurState = GameState::Start;
     LevelID = id;

@@ -163,8 +163,9 @@ public:
 private:
     void FindParts();
     // The file that level `level` plays: its own while there is one, else the shipped files in
-    // turn (level index modulo their number). None when there is no file at all.
-    std::optional<std::string> LoadLevelText(std::int32_t level);
+    // turn (level index modulo their number), and then `borrowed` is set. None when there is no
+    // file at all.
+    std::optional<std::string> LoadLevelText(std::int32_t level, bool& borrowed);
     void ConnectButtons();
     void LoadGuideLevel();
     void InitStar(const GameLevel& level);

@@ -23,6 +23,8 @@
 #include "ui/UIManager.h"
 #include "ui/UIPath.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <string>
 
@@ -239,7 +241,7 @@ Routine CompletePanel::ShowResult() {
     co_await WaitForSeconds(kStarDrop);
 
     if (!IsPlayOldLevel) {
-        if (Text* count = AddCountText.Get()) count->SetText("+" + std::to_string(coins));
+        if (Text* count = AddCountText.Get()) count->SetText(fmt::format("+{}", coins));
         if (Node* coin = AddCoinObj.Get()) Tweens::Scale(coin, 1.0f, kRewardGrow);
         const Decimal bonus = RewardBalance();
         if (player.ShowBalance() && bonus > Decimal()) {

@@ -531,6 +531,33 @@ TEST_F(Difficulty, WithoutDelayOrCheckpointTheLevelIsPlayedAsItsFileSays) {
     EXPECT_EQ(level.starScore, (std::vector<std::int32_t>{1000, 2000, 3000, 4000}));
 }
 
+TEST_F(Difficulty, LevelTwelveHundredTakesItsStepsStarsAndRecordByThePlayersIndex) {
+    // Far past the shipped files the layout is borrowed, but the rules go by the player's index:
+    // the first step, postponed up to here, is reached at 1,200 and the old delay lowers the level
+    // to five values with the thresholds of level 1,200 (no first-ten discount).
+    constexpr int kLevel = 1200;
+    prefs.SetInt(GameDefine::LevelDelayCount, kLevel - 10);
+    prefs.SetInt(GameDefine::CurrentLevel, kLevel);
+    TestGame game(resources, prefs, db);
+    game.RunFor(TestGame::kLoaded);
+    ASSERT_EQ(game.game->LevelID, kLevel);
+    const GameLevel& level = game.game->Level;
+    EXPECT_EQ(level.id, kLevel);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0], "GameController Alter Level Up 5");
+    EXPECT_EQ(lines[2], "GameController 1200 Alter Level difficult down to 5 ");
+    EXPECT_EQ(level.difficult, 5);
+    EXPECT_EQ(level.starScore, Stars(level.cardCount, 5, kLevel));
+
+    game.game->UpdateScore(level.starScore[1], 0);
+    game.game->GameOver(true);
+    game.RunFor(0.3);
+    const LevelData* record = PlayerDataModule::Instance().GetLevelData(kLevel);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->Star, 2);
+    EXPECT_EQ(PlayerDataModule::Instance().CurrentLevel(), kLevel + 1);
+}
+
 TEST(DifficultyRules, StarThresholdsOfAChangedLevel) {
     struct Case {
         int cardCount, difficult, id;

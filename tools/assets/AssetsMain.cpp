@@ -36,10 +36,34 @@ std::optional<int> Number(std::string_view text) {
     return value;
 }
 
+constexpr const char* kHelp = R"(usage: plumvale-assets --out DIR [options]
+
+Paints the tile sets, backgrounds, prop and interface pictures and synthesises the sounds from the
+recipes into DIR (the build does this into build/<preset>/resources). Exit codes: 0 everything
+written, 1 something could not be made or written, 2 bad usage or unreadable recipes (nothing is
+written then).
+
+options:
+  --out DIR         the resource root to write into (Textures/..., Sounds/...)
+  --recipes FILE    the recipes to paint from (default tools/assets/AssetRecipes.json)
+  --jobs N          painters working at once, 1 to 64 (default the cores, at most 8)
+  --only PREFIX     only the resources whose path starts with PREFIX; may be given again
+  --stamp FILE      written after a complete run, so the build knows the root is whole
+  --list            print the path of every resource the recipes make, and write nothing
+  --sheet FILE      a contact sheet of the chosen pictures as one PNG instead, for the art review
+  --cell N          the sheet's cell size in pixels, 1 to 4096 (default 120)
+  --columns N       the sheet's columns, 1 to 4096 (default 17)
+  --help            show this
+
+examples:
+  plumvale-assets --out /tmp/resources --only Textures/CardIcon/2/
+  plumvale-assets --sheet /tmp/tiles.png --only Textures/CardIcon/
+)";
+
 int Usage(std::string_view problem) {
     logger.Error(
         "{}; usage: plumvale-assets --out DIR [--recipes FILE] [--jobs N] [--only PREFIX]... [--stamp FILE] "
-        "[--list] [--sheet FILE]",
+        "[--list] [--sheet FILE]; --help explains them",
         problem);
     return 2;
 }
@@ -56,7 +80,10 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         const bool hasValue = i + 1 < argc;
-        if (arg == "--list") {
+        if (arg == "--help" || arg == "-h") {
+            std::cout << kHelp;
+            return 0;
+        } else if (arg == "--list") {
             list = true;
         } else if (arg == "--out" && hasValue) {
             out = argv[++i];
@@ -76,7 +103,10 @@ int main(int argc, char** argv) {
                              (isJobs ? " takes a number from 1 to 64" : " takes a number from 1 to 4096"));
             (isJobs ? jobs : arg == "--cell" ? cell : columns) = *number;
         } else {
-            return Usage("unknown or incomplete argument \"" + std::string(arg) + "\"");
+            const bool known = arg == "--out" || arg == "--recipes" || arg == "--sheet" || arg == "--stamp" ||
+                               arg == "--only" || arg == "--jobs" || arg == "--cell" || arg == "--columns";
+            return Usage(known ? std::string(arg) + " needs a value after it"
+                               : "unknown argument \"" + std::string(arg) + "\"");
         }
     }
     if (out.empty() && !list && sheet.empty()) return Usage("no --out folder");

@@ -102,10 +102,7 @@ std::string CheckLevelText(std::string_view text, std::string_view fileName) {
 }
 
 int RunCheck(const Args& args, std::ostream& out, std::ostream& err) {
-    if (args.empty()) {
-        PrintUsage(err);
-        return 2;
-    }
+    if (args.empty()) return BadUsage(err, "check", "no level file named");
     int code = 0;
     for (const auto& path : args) {
         const std::string error = CheckFile(path);

@@ -15,16 +15,43 @@ std::optional<int> ParseInt(std::string_view text) {
     return value;
 }
 
-void PrintUsage(std::ostream& err) {
-    err << "usage: plumvale-levels pool TOTAL SIZE [OFFSET]   the value pool of TOTAL tiles with SIZE "
-           "values\n"
-           "       plumvale-levels check FILE...               check level files, one line per file\n"
-           "       plumvale-levels label VALUE                 the label shown on a tile of VALUE\n"
-           "       plumvale-levels stars CARDCOUNT DIFFICULT ID   the star thresholds of an adjusted level\n"
-           "       plumvale-levels generate --index N [--seed S]   a new regular level N as JSON\n"
-           "       plumvale-levels simulate FILE... [--games N] [--seed S]   bot win rate, score and stars\n"
-           "       plumvale-levels calibrate FILE... [--games N] [--seed S] [--write]   star thresholds from "
-           "the bot's wins\n";
+void PrintHelp(std::ostream& out) {
+    out << R"(usage: plumvale-levels COMMAND [ARGUMENTS]
+
+The level designer's companion: value pools, tile labels, the level-file check, the level
+generator and the bot that plays levels. Exit codes: 0 done, 1 a checked level failed, 2 bad
+usage or nothing could be made.
+
+commands:
+  pool TOTAL SIZE [OFFSET]
+      the value pool a board of TOTAL tiles with SIZE distinct values is dealt from, highest
+      value first, before shuffling; OFFSET starts the search further down (default 0)
+  check FILE...
+      checks level files before they ship (grid, overlaps, tile count, star thresholds, a value
+      pool at the level's difficulty); one line per file
+  label VALUE
+      the label a tile of VALUE shows (14 shows 16K)
+  stars CARDCOUNT DIFFICULT ID
+      the star thresholds the game computes when it changes a level's number of values
+  generate --index N [--seed S]
+      makes regular level N (0 to 99999) as JSON on stdout, its stars set from the bot's wins
+  simulate FILE... [--games N] [--seed S]
+      the greedy bot's win rate, mean score and stars over N seeded deals (default 200)
+  calibrate FILE... [--games N] [--seed S] [--write]
+      star thresholds from the bot's wins; --write puts them into the files
+  --help
+      shows this
+
+examples:
+  plumvale-levels pool 60 6
+  plumvale-levels simulate assets/Levels/Level10.json --games 500
+)";
+}
+
+int BadUsage(std::ostream& err, std::string_view command, std::string_view problem) {
+    err << "plumvale-levels" << (command.empty() ? "" : " ") << command << ": " << problem << '\n'
+        << "run 'plumvale-levels --help' for the commands and their arguments\n";
+    return 2;
 }
 
 bool ParseBotRunOptions(const Args& args, const char* command, BotRunOptions& options, std::ostream& err,
@@ -42,21 +69,24 @@ bool ParseBotRunOptions(const Args& args, const char* command, BotRunOptions& op
             options.files.push_back(arg);
             continue;
         }
-        const auto value = i + 1 < args.size() ? ParseInt(args[i + 1]) : std::nullopt;
+        // -1 stands for a missing or unreadable number: neither option takes it.
+        const int value = i + 1 < args.size() ? ParseInt(args[i + 1]).value_or(-1) : -1;
         ++i;
-        if (arg == "--games" && value && *value >= 1 && *value <= kMaxGames) {
-            options.games = *value;
-        } else if (arg == "--seed" && value && *value >= 0) {
-            options.seed = *value;
+        if (arg == "--games" && value >= 1 && value <= kMaxGames) {
+            options.games = value;
+        } else if (arg == "--seed" && value >= 0) {
+            options.seed = value;
         } else {
-            err << command << ": " << arg << " needs "
-                << (arg == "--games" ? "1.." + std::to_string(kMaxGames) : "0 or more") << '\n';
-            PrintUsage(err);
+            BadUsage(err, command,
+                     arg + " needs " +
+                         (arg == "--games" ? "a number of games from 1 to " + std::to_string(kMaxGames)
+                                           : std::string("a whole number of 0 or more")) +
+                         (i < args.size() ? ", not '" + args[i] + "'" : std::string(", and none followed")));
             return false;
         }
     }
     if (options.files.empty()) {
-        PrintUsage(err);
+        BadUsage(err, command, "no level file named");
         return false;
     }
     return true;

@@ -1,5 +1,5 @@
 # Runs one plumvale-levels command and checks its exit code and output.
-#   -DTOOL=path -DARGS=a|b|c -DEXPECT_RC=n [-DEXPECT_STDOUT=line | -DEXPECT_NO_STDOUT=ON] [-DEXPECT_MATCH=regex] [-DEXPECT_STDERR_LINES=n]
+#   -DTOOL=path -DARGS=a|b|c -DEXPECT_RC=n [-DEXPECT_STDOUT=line | -DEXPECT_NO_STDOUT=ON] [-DEXPECT_MATCH=regex] [-DEXPECT_STDERR_LINES=n] [-DEXPECT_STDERR_MATCH=regex]
 string(REPLACE "|" ";" args "${ARGS}")
 execute_process(COMMAND "${TOOL}" ${args} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT rc STREQUAL "${EXPECT_RC}")
@@ -20,4 +20,7 @@ if(DEFINED EXPECT_STDERR_LINES)
     if(NOT lines EQUAL EXPECT_STDERR_LINES)
         message(FATAL_ERROR "stderr had ${lines} lines, expected ${EXPECT_STDERR_LINES}:\n${err}")
     endif()
+endif()
+if(DEFINED EXPECT_STDERR_MATCH AND NOT err MATCHES "${EXPECT_STDERR_MATCH}")
+    message(FATAL_ERROR "stderr was:\n${err}\nexpected to match: ${EXPECT_STDERR_MATCH}")
 endif()

@@ -20,32 +20,25 @@ int RunGenerate(const Args& args, std::ostream& out, std::ostream& err) {
     std::optional<int> index;
     int seed = kDefaultSeed;
     for (std::size_t i = 0; i < args.size(); i += 2) {
-        const auto value = i + 1 < args.size() ? ParseInt(args[i + 1]) : std::nullopt;
+        // -1 stands for a missing or unreadable number: neither option takes it.
+        const int value = i + 1 < args.size() ? ParseInt(args[i + 1]).value_or(-1) : -1;
         std::string problem;
         if (args[i] == "--index") {
-            if (value && *value >= 0 && *value <= kMaxIndex)
-                index = *value;
+            if (value >= 0 && value <= kMaxIndex)
+                index = value;
             else
                 problem = fmt::format("--index needs a level number from 0 to {}", kMaxIndex);
         } else if (args[i] == "--seed") {
-            if (value && *value >= 0)
-                seed = *value;
+            if (value >= 0)
+                seed = value;
             else
                 problem = "--seed needs a whole number of 0 or more";
         } else {
             problem = fmt::format("unknown option '{}'", args[i]);
         }
-        if (!problem.empty()) {
-            err << "generate: " << problem << '\n';
-            PrintUsage(err);
-            return 2;
-        }
+        if (!problem.empty()) return BadUsage(err, "generate", problem);
     }
-    if (!index) {
-        err << "generate: --index is required\n";
-        PrintUsage(err);
-        return 2;
-    }
+    if (!index) return BadUsage(err, "generate", "--index is required");
     const auto made = LevelGenerator::Generate(*index, static_cast<std::uint64_t>(seed));
     if (!made) {
         err << "generate: " << made.Error << '\n';

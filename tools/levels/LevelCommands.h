@@ -24,7 +24,11 @@ int RunGenerate(const Args& args, std::ostream& out, std::ostream& err);
 int RunSimulate(const Args& args, std::ostream& out, std::ostream& err);
 int RunCalibrate(const Args& args, std::ostream& out, std::ostream& err);
 
-void PrintUsage(std::ostream& err);
+// Every command with what it does and its options, for --help.
+void PrintHelp(std::ostream& out);
+// One line naming what was wrong with the command line of `command` (empty before a command is
+// known), one pointing at --help; answers 2, the exit code of bad usage.
+int BadUsage(std::ostream& err, std::string_view command, std::string_view problem);
 
 // A whole decimal int, optional sign, nothing else around it.
 std::optional<int> ParseInt(std::string_view text);
