@@ -93,6 +93,24 @@ TEST_F(Session, StarMarkersStandAtTheirShareOfTheBarAndTheScoreEarnsStars) {
     EXPECT_FALSE(c.StarList[2]->GetNode()->ActiveSelf());
 }
 
+TEST_F(Session, AScoreExactlyOnAThresholdEarnsThatStar) {
+    // Calibrated thresholds are multiples of ten, so landing right on one is an ordinary score.
+    auto game = Play(1, LevelJson(1, 3, kRowAndCap, {1000, 2000, 3000, 4000}));
+    const GameController& c = *game->game;
+    struct Step {
+        std::int32_t add, stars;
+    };
+    for (const Step& s : {Step{999, 0}, Step{1, 1}, Step{999, 1}, Step{1, 2}, Step{999, 2}, Step{1, 3}}) {
+        game->game->UpdateScore(s.add, 0);
+        EXPECT_EQ(c.StarCount, s.stars) << "at " << c.Score;
+    }
+    // The bar stops on 3000 itself and lights the third star there.
+    game->RunFor(2.5);
+    EXPECT_EQ(c.SliderSourceScore, 3000);
+    for (std::size_t i = 0; i < 3; ++i)
+        EXPECT_TRUE(c.StarList[i]->GetNode()->ActiveSelf()) << i;
+}
+
 TEST_F(Session, APropWithNoneOwnedOpensTheShopOnThatPropAndUsesNothing) {
     const LevelHistoryData start = Snapshot(1, 2, {{0, -1, 0, 1}, {0, 2, 0, 2}, {1, 0.5f, 0, 3}}, {5, 3});
     auto game = Resume(1, LevelJson(1, 3, kRowAndCap), start);
@@ -482,7 +500,8 @@ TEST_F(Difficulty, AFailingPlayerHasTheStepPostponedAndPlaysEasierLevelsMeanwhil
                                                "GameController 10 Alter Level difficult down to 4 "}));
     EXPECT_EQ(Delay(), 3);
     EXPECT_EQ(level.difficult, 4);
-    EXPECT_EQ(level.starScore, Stars(40, 4, 10));
+    // Forty tiles at four values from level 10 on: the thresholds the lowered level plays with.
+    EXPECT_EQ(level.starScore, (std::vector<std::int32_t>{17200, 30200, 41200, 49200}));
     EXPECT_TRUE(UserLevelEvents().empty());
 
     for (int id : {11, 12}) {
@@ -565,7 +584,9 @@ TEST(DifficultyRules, StarThresholdsOfAChangedLevel) {
     };
     for (const Case& c :
          {Case{60, 5, 20, {28800, 49800, 67800, 79800}}, Case{60, 5, 5, {22800, 43800, 61800, 73800}},
-          Case{45, 4, 12, {19150, 33450, 45550, 54350}}}) {
+          Case{45, 4, 12, {19150, 33450, 45550, 54350}},
+          // Level 9 is the last that asks 6000 less, level 10 the first that asks it all.
+          Case{60, 5, 9, {22800, 43800, 61800, 73800}}, Case{60, 5, 10, {28800, 49800, 67800, 79800}}}) {
         EXPECT_EQ(Stars(c.cardCount, c.difficult, c.id), c.expected)
             << c.cardCount << " " << c.difficult << " " << c.id;
     }

@@ -7,7 +7,6 @@
 #include "levels/LevelSimulator.h"
 
 #include "core/CoverMap.h"
-#include "core/DifficultyRules.h"
 #include "core/MergeRules.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
@@ -41,6 +40,16 @@ class SimulatedGames : public QuietLog {};
 
 // From the first level, through the step to four values, to the deepest stacks.
 constexpr int kSampled[] = {0, 9, 10, 39};
+
+// The thresholds a made level starts with before calibration, worked out by hand from the plan's
+// tile count c and value count d: 230c plus 100d, 1.5(100d + 300), 2(100d + 400) and 2(100d + 600)
+// per pair of tiles, 6000 less below level 10.
+const std::map<int, std::vector<std::int32_t>> kDraftStars = {
+    {0, {80, 4880, 8880, 12080}},         // 16 tiles, 3 values
+    {9, {8440, 19840, 29340, 36940}},     // 38 tiles, 3 values
+    {10, {17200, 30200, 41200, 49200}},   // 40 tiles, 4 values
+    {39, {47530, 83280, 113530, 135530}}, // 111 tiles, 4 values
+};
 
 // Each level is made once for the whole program; a deep one takes the generator a while, since
 // its bot plays every candidate layout.
@@ -80,8 +89,7 @@ TEST_F(GeneratedLevels, GeneratedLevelsPassTheCheckAndFitThePlan) {
         EXPECT_EQ(level.cardCount, plan.Tiles);
         EXPECT_EQ(static_cast<int>(level.layers.size()), plan.Layers);
         EXPECT_EQ(level.difficult, plan.Difficult);
-        const auto stars = DifficultyRules::StarScore(plan.Tiles, plan.Difficult, index);
-        EXPECT_EQ(level.starScore, std::vector<std::int32_t>(stars.begin(), stars.end()));
+        EXPECT_EQ(level.starScore, kDraftStars.at(index));
         // Even the smallest level asks for some score before its first star.
         EXPECT_GT(level.starScore[0], 0);
 

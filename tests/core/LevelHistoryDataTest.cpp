@@ -98,6 +98,7 @@ TEST(LevelHistoryValidate, OnlyAPositionOfThisLevelThatAPlayCanGoOnFromIsResumed
         {"a negative value", with([](auto& d) { d.CardGroupList[0][0].Value = -3; })},
         {"a value of no tile", with([](auto& d) { d.CardGroupList[0][0].Value = 2147483647; })},
         {"a negative tray value", with([](auto& d) { d.MergeCardValueList[1] = -1; })},
+        {"a tray value of 0", with([](auto& d) { d.MergeCardValueList[1] = 0; })},
         {"an unsorted tray", with([](auto& d) {
              d.MergeCardValueList = {3, 5};
          })},
