@@ -11,6 +11,7 @@
 #include "backends/headless/SilentAudioDevice.h"
 #include "backends/offline/BundledRemoteSettings.h"
 #include "backends/sdl/SdlAudioDevice.h"
+#include "backends/sdl/SdlClipboardShareSheet.h"
 #include "backends/sdl/SdlFontLocator.h"
 #include "backends/sdl/SdlFontRasterizer.h"
 #include "backends/sdl/SdlImageDecoder.h"
@@ -44,9 +45,13 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Screen.h"
 #include "services/EventManager.h"
+#include "services/NativeUtil.h"
+#include "services/Util.h"
+#include "shell/GameManager.h"
 #include "shell/GameSceneManager.h"
 #include "shell/ShellScenes.h"
 #include "text/LocaleLanguage.h"
+#include "text/LocalizationKeys.h"
 #include "text/LocalizationManager.h"
 
 #include <sqlite3.h>
@@ -120,6 +125,7 @@ struct GameHost::Parts {
     std::unique_ptr<BundledRemoteSettings> remoteSettings;
     ServicesConfig services;
     std::unique_ptr<SdlPlatform> platform;
+    std::unique_ptr<SdlClipboardShareSheet> shareSheet;
     std::unique_ptr<Engine> engine;
     std::unique_ptr<TextureAtlas> atlas;
     std::unique_ptr<GlyphAtlas> glyphs;
@@ -136,6 +142,8 @@ struct GameHost::Parts {
         font.reset();
         DataManager::SetAtlas(nullptr);
         ForgetRunWideObjects();
+        NativeUtil::SetShareSheet(nullptr);
+        Util::SetHost(nullptr);
         PlayerPrefsUtil::SetStore(nullptr);
         AudioManager::SetDevice(nullptr);
         Templates::SetCurrent(nullptr);
@@ -221,6 +229,15 @@ std::unique_ptr<GameHost> GameHost::Create(const GameHostOptions& options) {
         // The desktop names its language by the locale: LC_ALL, LC_MESSAGES, then LANG.
         SdlPlatformOptions{"com.plumvale.game", "0.1.0", options.dataFolder, LanguageFromEnvironment},
         p->window.get());
+    Util::SetHost(p->platform.get());
+    // A desktop has no share sheet: the text goes to the clipboard and a toast says so.
+    p->shareSheet = std::make_unique<SdlClipboardShareSheet>([](bool copied) {
+        GameManager* game = GameManager::Instance();
+        if (!copied || !game) return;
+        if (auto text = LocalizationManager::Instance().GetValue(LocalizationKeys::ShareCopied))
+            game->ShowMessage(std::move(*text));
+    });
+    NativeUtil::SetShareSheet(p->shareSheet.get());
     p->engine = std::move(engine);
     p->engine->Queue().Post(DeliveryPump{&p->deliveries, &p->engine->Queue()});
     p->atlas = std::make_unique<TextureAtlas>(&p->Renderer());

@@ -71,9 +71,10 @@ public:
     static constexpr const char* Close = "TEXT_NO_60";             // close buttons
     static constexpr const char* Locked = "TEXT_NO_61";            // locked level cell
     static constexpr const char* Free = "TEXT_NO_62";              // free offers
+    static constexpr const char* ShareCopied = "TEXT_NO_63"; // toast: the share text is on the clipboard
 
     // Every key above, so a test can hold the table to them.
-    static constexpr std::array<const char*, 62> All{
+    static constexpr std::array<const char*, 63> All{
         LevelTitle,
         GuideTapTile,
         GuideMergeTiles,
@@ -136,6 +137,7 @@ public:
         Close,
         Locked,
         Free,
+        ShareCopied,
     };
 };
 
