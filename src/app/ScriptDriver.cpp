@@ -247,7 +247,8 @@ ScriptDriver::Result ScriptDriver::Execute(const ScriptCommand& command) {
         ok = m_host->Screenshot(command.argument, error);
         break;
     case Kind::Dump: {
-        const std::string text = Dump().dump();
+        // Stored texts are bytes from the data folder; those that are not UTF-8 print as U+FFFD.
+        const std::string text = Dump().dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
         if (command.argument == "-") {
             result.output = text;
             break;

@@ -260,8 +260,12 @@ void GameController::ConnectButtons() {
 // --- loading a level ------------------------------------------------------------------------------
 
 std::optional<std::string> GameController::LoadLevelText(std::int32_t level, bool& borrowed) {
-    const auto read = [](std::int32_t file) {
-        return Resources::Current().LoadText("Levels/Level" + std::to_string(file));
+    // Levels past the last shipped file have none of their own: asking is normal play, not a miss
+    // worth an error line (Load says so when a level ends up with no file at all).
+    const auto read = [](std::int32_t file) -> std::optional<std::string> {
+        const std::string key = "Levels/Level" + std::to_string(file);
+        if (!Resources::Current().HasText(key)) return std::nullopt;
+        return Resources::Current().LoadText(key);
     };
     if (auto own = read(level); own || level < 0) return own;
     if (m_ShippedLevels < 0) {

@@ -137,7 +137,8 @@ GameLevelResult Refuse(std::string error) {
 
 } // namespace
 
-GameLevelResult GameLevel::FromJson(std::string_view text) {
+// Any error of the JSON library is a malformed level, whichever exception it comes as.
+GameLevelResult GameLevel::FromJson(std::string_view text) try {
     if (JsonNestsDeeperThan(text, kMaxDepth))
         return Refuse(fmt::format("level text nests deeper than {} levels", kMaxDepth));
     const Json root = Json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
@@ -168,6 +169,8 @@ GameLevelResult GameLevel::FromJson(std::string_view text) {
         if (!error.empty()) return Refuse(std::move(error));
     }
     return {std::move(level), {}};
+} catch (const Json::exception& e) {
+    return Refuse(fmt::format("level text is not valid JSON (error {})", e.id));
 }
 
 std::size_t GameLevel::PositionCount() const {

@@ -97,7 +97,8 @@ std::string LevelHistoryData::ToJson() const {
     return root.dump();
 }
 
-LevelHistoryResult LevelHistoryData::FromJson(std::string_view text) {
+// Any error of the JSON library is a damaged snapshot, whichever exception it comes as.
+LevelHistoryResult LevelHistoryData::FromJson(std::string_view text) try {
     if (text.size() > kMaxTextSize)
         return Refuse(fmt::format("{} bytes, more than a snapshot holds", text.size()));
     if (JsonNestsDeeperThan(text, kMaxDepth))
@@ -138,6 +139,8 @@ LevelHistoryResult LevelHistoryData::FromJson(std::string_view text) {
     if (!ReadInt(root["Score"], data.Score)) return Refuse("Score is not a whole number");
     if (!ReadInt(root["Level"], data.Level)) return Refuse("Level is not a whole number");
     return {std::move(data), {}};
+} catch (const Json::exception& e) {
+    return Refuse(fmt::format("text is not valid JSON (error {})", e.id));
 }
 
 std::string LevelHistoryData::ValidateBoard() const {

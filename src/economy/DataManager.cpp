@@ -71,7 +71,8 @@ std::string ReadPlayStepList(const Json& list, TipLevel& out) {
 
 } // namespace
 
-std::optional<TipLevel> TipLevel::FromJson(std::string_view text, std::string* error) {
+// Any error of the JSON library is a malformed script, whichever exception it comes as.
+std::optional<TipLevel> TipLevel::FromJson(std::string_view text, std::string* error) try {
     const auto fail = [error](std::string reason) -> std::optional<TipLevel> {
         if (error) *error = std::move(reason);
         return std::nullopt;
@@ -87,6 +88,9 @@ std::optional<TipLevel> TipLevel::FromJson(std::string_view text, std::string* e
     if (std::string reason = ReadCardList(*cards, level); !reason.empty()) return fail(std::move(reason));
     if (std::string reason = ReadPlayStepList(*steps, level); !reason.empty()) return fail(std::move(reason));
     return level;
+} catch (const Json::exception& e) {
+    if (error) *error = fmt::format("not JSON (error {})", e.id);
+    return std::nullopt;
 }
 
 DataManager* DataManager::Instance() {
@@ -232,7 +236,7 @@ std::shared_ptr<const Sprite> DataManager::LoadSprite(Resources& resources, cons
                           picture->owner);
 }
 
-void DataManager::LoadNineSlice(Resources& resources) {
+void DataManager::LoadNineSlice(Resources& resources) try {
     m_NineSliceRead = true;
     const auto text = resources.LoadText(kNineSliceKey);
     if (!text) return;
@@ -261,6 +265,10 @@ void DataManager::LoadNineSlice(Resources& resources) {
             kLog.Error("'{}': the border of '{}' is not four numbers of 0 or more; drawn unsliced",
                        kNineSliceKey, name);
     }
+} catch (const Json::exception& e) {
+    // Half a table is no table: every picture is drawn unsliced.
+    m_NineSlice.clear();
+    kLog.Error("'{}' is not valid JSON (error {}): pictures are drawn unsliced", kNineSliceKey, e.id);
 }
 
 std::shared_ptr<const Sprite> DataManager::GetUiSprite(std::string_view name) {

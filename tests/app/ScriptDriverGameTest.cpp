@@ -3,6 +3,7 @@
 #include "GameDriverFixture.h"
 #include "app/GameHost.h"
 #include "app/ScriptDriver.h"
+#include "backends/sqlite/SqlitePreferenceStore.h"
 #include "economy/PlayerPrefsUtil.h"
 #include "engine/base/Random.h"
 #include "engine/res/Templates.h"
@@ -175,4 +176,17 @@ TEST_F(ScriptDriverGame, AFailingLineStopsTheScriptAndIsNamed) {
     EXPECT_NE(errors.str().find("line 4"), std::string::npos) << errors.str();
     EXPECT_NE(errors.str().find("settle please"), std::string::npos) << errors.str();
     EXPECT_TRUE(out.str().empty());
+}
+
+TEST_F(ScriptDriverGame, DumpOfAPreferenceThatIsNotUtf8StaysValidJson) {
+    {
+        // A file edited by hand, or damaged: the bytes of a stored text are not UTF-8.
+        auto file = SqlitePreferenceStore::Open(data.Path());
+        ASSERT_TRUE(file);
+        ASSERT_TRUE(file->SetString("PlayerName", "plum\xff\xfe"));
+    }
+    ScriptDriver driver(Factory());
+    const json state = Start(driver);
+    ASSERT_TRUE(state["prefs"].contains("PlayerName"));
+    EXPECT_EQ(state["prefs"]["PlayerName"].get<std::string>().rfind("plum", 0), 0u);
 }

@@ -120,6 +120,10 @@ TEST(HttpRemoteSettings, FailedFetchKeepsTheValuesHeldAndSaysWhy) {
         {"malformed", Ok(R"({"TurnTableState": 1,)"), 200, "malformed JSON"},
         {"not an object", Ok("[1, 2]"), 200, "expected a JSON object"},
         {"empty body", Ok(""), 200, "malformed JSON"},
+        // A number no double holds is the parser's out_of_range, not its parse_error.
+        {"number out of range", Ok(R"({"FailRate4": 1e999})"), 200, "malformed JSON"},
+        {"negative number out of range", Ok(R"({"TurnTableState": 0, "LevelUp5": -1e400})"), 200,
+         "malformed JSON"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -264,6 +268,8 @@ TEST(BundledRemoteSettings, MissingOrMalformedFileChangesNothingAndSaysWhy) {
         {"missing", std::nullopt, "missing"},
         {"malformed", std::string(R"({"TurnTableState": )"), "malformed JSON"},
         {"not an object", std::string("\"on\""), "expected a JSON object"},
+        {"number out of range", std::string(R"({"TurnTableState": 1, "FailRate4": 1e999})"),
+         "malformed JSON"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -3,6 +3,7 @@
 #include "core/GameFixture.h"
 #include "core/GameTestLevels.h"
 
+#include "backends/LogCapture.h"
 #include "backends/headless/MemoryObjectDatabase.h"
 #include "backends/headless/MemoryPreferenceStore.h"
 #include "core/DifficultyRules.h"
@@ -360,6 +361,18 @@ TEST_F(Session, ALevelPastTheShippedFilesPlaysTheirFilesInTurnUnderItsOwnNumber)
     empty.game->Load(level + 1);
     empty.RunFor(TestGame::kLoaded);
     EXPECT_EQ(empty.board->CardCount(), 0);
+}
+
+TEST_F(Session, LevelsPastTheShippedFilesAreNormalPlayAndLogNoError) {
+    auto game = Play(5, LevelJson(5, 3, FortyPlaces()));
+    for (const std::int32_t level : {1000, 1001, 5000}) {
+        SCOPED_TRACE(level);
+        LogCapture log;
+        game->game->Load(level);
+        game->RunFor(TestGame::kLoaded);
+        EXPECT_EQ(game->game->LevelID, level);
+        EXPECT_EQ(log.Errors(), std::vector<std::string>{});
+    }
 }
 
 TEST_F(Session, TheTipsWindowGreetsTheFirstLevelOnlyOnItsFirstPlay) {

@@ -140,7 +140,8 @@ std::optional<GameView> GameView::Read(const json& state, std::string& error) {
     return view;
 }
 
-std::optional<GameView> GameView::Parse(std::string_view line, std::string& error) {
+// Any error of the JSON library is an answer the tool cannot read, whichever exception it comes as.
+std::optional<GameView> GameView::Parse(std::string_view line, std::string& error) try {
     if (line.rfind("error: ", 0) == 0) {
         error = fmt::format("the game answered '{}'", std::string(line));
         return std::nullopt;
@@ -151,6 +152,9 @@ std::optional<GameView> GameView::Parse(std::string_view line, std::string& erro
         return std::nullopt;
     }
     return Read(state, error);
+} catch (const json::exception& e) {
+    error = fmt::format("the answer is not a state the tool reads (JSON error {})", e.id);
+    return std::nullopt;
 }
 
 bool GameView::Dealt() const {

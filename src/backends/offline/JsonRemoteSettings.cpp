@@ -10,23 +10,26 @@ namespace pv {
 
 std::optional<JsonRemoteSettings::Values> JsonRemoteSettings::Parse(std::string_view text,
                                                                     std::string& failure) {
-    nlohmann::json root;
+    // Every error of the JSON library is malformed input, not only its parse_error: a number past
+    // what a double holds ({"FailRate4": 1e999}) is an out_of_range, and a server can send that.
+    // The exceptions' own messages quote the text they choked on; the position is enough.
     try {
-        root = nlohmann::json::parse(text.begin(), text.end());
+        const nlohmann::json root = nlohmann::json::parse(text.begin(), text.end());
+        if (!root.is_object()) {
+            failure = std::string("expected a JSON object, got ") + root.type_name();
+            return std::nullopt;
+        }
+        Values values;
+        // Arrays, objects and nulls could never be read as any of the four types: left out.
+        for (const auto& [key, value] : root.items())
+            if (value.is_primitive() && !value.is_null() && !value.is_binary()) values.emplace(key, value);
+        return values;
     } catch (const nlohmann::json::parse_error& e) {
-        // The exception's own message quotes the text it choked on; the position is enough.
         failure = "malformed JSON at byte " + std::to_string(e.byte);
-        return std::nullopt;
+    } catch (const nlohmann::json::exception& e) {
+        failure = "malformed JSON (error " + std::to_string(e.id) + ")";
     }
-    if (!root.is_object()) {
-        failure = std::string("expected a JSON object, got ") + root.type_name();
-        return std::nullopt;
-    }
-    Values values;
-    // Arrays, objects and nulls could never be read as any of the four types, so they are left out.
-    for (auto& [key, value] : root.items())
-        if (value.is_primitive() && !value.is_null() && !value.is_binary()) values.emplace(key, value);
-    return values;
+    return std::nullopt;
 }
 
 void JsonRemoteSettings::Accept(std::string_view text, int serverResponse) {

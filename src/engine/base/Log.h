@@ -1,6 +1,7 @@
 #pragma once
 // One-line diagnostics with a fixed prefix naming the class or service that writes them.
-// Two levels only: debug and error. Lines never change what the game does.
+// Two levels only: debug and error. Lines never change what the game does. Every line is printable
+// text: control characters and bytes that are not UTF-8 reach the sink as escapes (\n, \x1b, \u009b).
 
 #include <fmt/format.h>
 

@@ -160,6 +160,12 @@ std::optional<std::string> Resources::LoadText(std::string_view key) const {
     return std::string(bytes->begin() + static_cast<std::ptrdiff_t>(start), bytes->end());
 }
 
+bool Resources::HasText(std::string_view key) const {
+    for (const auto& path : Candidates(ResourceKind::Text, key))
+        if (m_files.Exists(path)) return true;
+    return false;
+}
+
 std::optional<std::vector<std::uint8_t>> Resources::LoadBytes(std::string_view key) const {
     return Find(ResourceKind::Bytes, key);
 }

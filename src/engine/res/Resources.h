@@ -96,6 +96,9 @@ public:
 
     // Text without a leading UTF-8 byte-order mark.
     std::optional<std::string> LoadText(std::string_view key) const;
+    // Whether LoadText would find `key`, without a log line when it would not: for callers to
+    // whom a missing text is an ordinary answer (numbered files past the last one).
+    bool HasText(std::string_view key) const;
     std::optional<std::vector<std::uint8_t>> LoadBytes(std::string_view key) const;
     // Decoded pixels without an upload (for atlas packing); none without a decoder.
     std::optional<RgbaImage> LoadImage(std::string_view key) const;
