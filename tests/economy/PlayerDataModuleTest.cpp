@@ -286,24 +286,14 @@ TEST_F(PlayerDataModuleTest, BalanceIsKeptExactlyAsDecimalText) {
     EXPECT_EQ(player.Balance(), *Decimal::Parse("0.6"));
     EXPECT_EQ(Prefs.GetString("CurrentBalance"), "0.60");
 
-    // Half to even at two places, as a balance is shown and kept.
-    struct Case {
-        const char* exact;
-        const char* rounded;
-    };
-    for (const Case& c : {Case{"0.125", "0.12"}, Case{"0.135", "0.14"}, Case{"99.945", "99.94"},
-                          Case{"99.955", "99.96"}, Case{"-0.125", "-0.12"}}) {
-        player.SetBalance(Decimal::Parse(c.exact)->Round(2));
-        EXPECT_EQ(Prefs.GetString("CurrentBalance"), c.rounded) << c.exact;
-        EXPECT_EQ(player.Balance().ToString(), c.rounded) << c.exact;
+    // Whatever amount the cash rules hand over is kept digit for digit, in the scale it came with:
+    // the store neither rounds it nor passes it through a float, and a relaunch reads it back.
+    for (const char* amount : {"0.125", "99.95", "100.50", "-0.005", "0.0000001", "16777217.01",
+                               "123456789012345678.9012345678", "79228162514264337593543950335"}) {
+        Player().SetBalance(*Decimal::Parse(amount));
+        EXPECT_EQ(Prefs.GetString("CurrentBalance"), amount);
+        EXPECT_EQ(Relaunch().Balance().ToString(), amount);
     }
-
-    // The cash rules compare against 99.9: 99.95 is above it, and 0.05 more makes exactly 100.
-    player.SetBalance(*Decimal::Parse("99.95"));
-    EXPECT_GT(player.Balance(), *Decimal::Parse("99.9"));
-    EXPECT_LT(player.Balance(), Decimal::FromInt(100));
-    EXPECT_EQ(player.Balance() + Decimal::FromFloat(0.05f), Decimal::FromInt(100));
-    EXPECT_EQ(Relaunch().Balance().ToString(), "99.95");
 }
 
 } // namespace
