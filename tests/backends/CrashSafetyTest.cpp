@@ -193,10 +193,14 @@ TEST(CrashSafety, KilledWriterLosesNoReportedWriteAndLeavesSoundFiles) {
     std::uint64_t nextSeq = 1;
     std::uint64_t reportedWrites = 0;
     for (int round = 0; round < rounds; ++round) {
-        // Mostly mid-stream, sometimes at once (while the files are being opened or created).
-        const int killAfterMs = random.Range(0, 5) == 0 ? random.Range(0, 3) : random.Range(3, 120);
+        // Mostly mid-stream, sometimes at once (while the files are being opened or created); a round
+        // lasts until the writer has reported its writes, however fast the machine.
+        const test::KillPoint at =
+            random.Range(0, 5) == 0
+                ? test::KillPoint{0, random.Range(0, 3000)}
+                : test::KillPoint{static_cast<std::uint64_t>(random.Range(1, 600)), random.Range(0, 500)};
         const test::KillReports reports = test::RunKillRound(
-            [&](std::uint64_t first, int fd) { RunWriter(folder.Path(), first, fd); }, nextSeq, killAfterMs);
+            [&](std::uint64_t first, int fd) { RunWriter(folder.Path(), first, fd); }, nextSeq, at);
         ASSERT_TRUE(reports.problem.empty()) << "round " << round << ": " << reports.problem;
         const std::uint64_t last = reports.last.value_or(nextSeq - 1);
         for (std::uint64_t seq = nextSeq; seq <= last; ++seq)
@@ -216,8 +220,6 @@ TEST(CrashSafety, KilledWriterLosesNoReportedWriteAndLeavesSoundFiles) {
         nextSeq = last + 1;
     }
     RecordProperty("reported_writes", static_cast<int>(reportedWrites));
-    // A run in which the writer never got going would prove nothing.
-    EXPECT_GT(reportedWrites, static_cast<std::uint64_t>(rounds) * 10);
     EXPECT_FALSE(model.levels.empty());
 }
 

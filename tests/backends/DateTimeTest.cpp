@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <ctime>
 
 using namespace pv;
@@ -129,9 +130,26 @@ TEST(DateTime, UnixSecondsAndBinaryForms) {
               moment);
     EXPECT_EQ(DateTime::FromBinary(DateTime::kMaxTicks + 1), std::nullopt);
 
+    // Now is the system clock's moment, whatever date the host is set to, and its calendar fields
+    // are those the C library gives for that second.
+    using Tick = std::chrono::duration<std::int64_t, std::ratio<1, DateTime::kTicksPerSecond>>;
+    auto clockTicks = [] {
+        return DateTime::kUnixEpochTicks +
+               std::chrono::floor<Tick>(std::chrono::system_clock::now().time_since_epoch()).count();
+    };
+    const std::int64_t before = clockTicks();
     const DateTime now = DateTime::UtcNow();
-    EXPECT_GE(now.Year(), 2024);
-    EXPECT_LE(now.ToUnixSeconds() - static_cast<std::int64_t>(std::time(nullptr)), 1);
+    const std::int64_t after = clockTicks();
+    EXPECT_GE(now.Ticks(), before);
+    EXPECT_LE(now.Ticks(), after);
+    const std::time_t second = static_cast<std::time_t>(now.ToUnixSeconds());
+    std::tm civil{};
+    ASSERT_NE(gmtime_r(&second, &civil), nullptr);
+    EXPECT_EQ(now.Year(), civil.tm_year + 1900);
+    EXPECT_EQ(now.Month(), civil.tm_mon + 1);
+    EXPECT_EQ(now.Day(), civil.tm_mday);
+    EXPECT_EQ(now.Hour() * 3600 + now.Minute() * 60 + now.Second(),
+              civil.tm_hour * 3600 + civil.tm_min * 60 + civil.tm_sec);
     EXPECT_EQ(now.Date().Hour() + now.Date().Minute() + now.Date().TickOfSecond(), 0);
 }
 

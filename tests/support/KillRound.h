@@ -1,7 +1,9 @@
 #pragma once
 // The harness of the kill -9 tests: a forked writer reports each finished write as its sequence
-// number on a line through a pipe; the parent drains the pipe, kills the writer with SIGKILL after a
-// while and answers the last sequence number the writer reported, in order.
+// number on a line through a pipe; the parent drains the pipe, kills the writer with SIGKILL once it
+// has reported a given number of writes (and a moment more), and answers the last sequence number
+// the writer reported, in order. Counting writes rather than milliseconds keeps what a round proves
+// the same on a fast machine and a slow one.
 
 #include <fmt/format.h>
 
@@ -47,7 +49,17 @@ struct KillReports {
     std::string problem;
 };
 
-inline KillReports RunKillRound(const KillWriter& writer, std::uint64_t firstSeq, int killAfterMs) {
+// When the kill comes: `thenMicros` after the writer reported its `afterWrites`-th write (after its
+// start for 0, which catches it opening or creating its files).
+struct KillPoint {
+    std::uint64_t afterWrites = 0;
+    int thenMicros = 0;
+};
+
+// A writer that has not reported its writes by then has stalled, which is a fault of its own.
+inline constexpr std::chrono::seconds kKillRoundPatience{30};
+
+inline KillReports RunKillRound(const KillWriter& writer, std::uint64_t firstSeq, KillPoint at) {
     int fds[2];
     if (pipe(fds) != 0) return {std::nullopt, "pipe failed"};
     const pid_t pid = fork();
@@ -78,13 +90,18 @@ inline KillReports RunKillRound(const KillWriter& writer, std::uint64_t firstSeq
         }
         pending.erase(0, start);
     };
+    auto reported = [&]() -> std::uint64_t { return reports.last ? *reports.last + 1 - firstSeq : 0; };
     // Keep the pipe drained until the kill, so the writer is never parked on a full pipe.
     char buffer[65536];
-    const auto killAt = std::chrono::steady_clock::now() + std::chrono::milliseconds(killAfterMs);
+    using Clock = std::chrono::steady_clock;
+    const auto giveUpAt = Clock::now() + kKillRoundPatience;
+    std::optional<Clock::time_point> killAt;
     for (bool open = true; open;) {
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(killAt - std::chrono::steady_clock::now());
-        if (left.count() <= 0) break;
+        const auto now = Clock::now();
+        if (!killAt && reported() >= at.afterWrites) killAt = now + std::chrono::microseconds(at.thenMicros);
+        const auto until = killAt.value_or(giveUpAt);
+        if (now >= until) break;
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - now);
         pollfd p{fds[0], POLLIN, 0};
         if (poll(&p, 1, static_cast<int>(left.count())) <= 0) continue;
         const ssize_t n = read(fds[0], buffer, sizeof buffer);
@@ -101,6 +118,9 @@ inline KillReports RunKillRound(const KillWriter& writer, std::uint64_t firstSeq
     close(fds[0]);
     if (!WIFSIGNALED(status) && reports.problem.empty())
         reports.problem = fmt::format("writer ended by itself with status {}", WEXITSTATUS(status));
+    if (reported() < at.afterWrites && reports.problem.empty())
+        reports.problem = fmt::format("the writer reported {} of the {} writes due before the kill",
+                                      reported(), at.afterWrites);
     return reports;
 }
 

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <optional>
 #include <thread>
 
@@ -269,9 +270,12 @@ TEST_F(ResourcesTest, AsyncSoundArrivesOnTheMainThreadOnALaterFrameInRequestOrde
     resources.LoadSoundAsync("Sounds/bg_music", record("bg_music"));
     resources.LoadSoundAsync("Sounds/missing", record("missing"));
     resources.LoadSoundAsync("Sounds/click", record("click"));
-    // The worker may be done already; still nothing arrives before the next frame starts.
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    EXPECT_TRUE(arrivals.empty());
+    // Even with all three loaded and handed over, nothing arrives before the next frame starts.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (engine.Queue().Pending() < 3 && arrivals.empty() && std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_TRUE(arrivals.empty()) << "a load arrived outside a frame";
+    ASSERT_GE(engine.Queue().Pending(), 3u) << "the worker did not hand over all three loads";
 
     ASSERT_TRUE(engine.RunUntil([&] { return arrivals.size() == 3; }, 5.0));
     EXPECT_EQ(arrivals[0].name, "bg_music");
