@@ -4,6 +4,7 @@
 #include "PlayerDataFixture.h"
 #include "backends/LogCapture.h"
 #include "backends/TempFolder.h"
+#include "backends/UnprivilegedUser.h"
 #include "backends/sqlite/SqliteObjectDatabase.h"
 #include "backends/sqlite/SqlitePreferenceStore.h"
 
@@ -97,7 +98,10 @@ const Damage kDamages[] = {
 class DamagedDataTest : public ::testing::TestWithParam<Damage> {
 protected:
     void SetUp() override {
-        if (GetParam().needsNonRoot && geteuid() == 0) GTEST_SKIP() << "root ignores file permissions";
+        // Root ignores file permissions, so that case runs as a user they bind.
+        if (GetParam().needsNonRoot && geteuid() == 0)
+            if (const std::string why = User.Become(Data.Path()); !why.empty())
+                GTEST_SKIP() << "root ignores file permissions and " << why;
         test::ForgetPlayerData();
         // A first launch that leaves some of everything.
         DataLayer first(Data.Path());
@@ -108,6 +112,7 @@ protected:
         first.Player().SaveLevelData(1, 2, 700);
     }
     void TearDown() override {
+        User.Restore();
         // Make the folder removable again after the read-only case.
         std::error_code ec;
         for (const fs::path& folder : {Data.Path(), Data.Path() / "DatabasePath"})
@@ -115,6 +120,7 @@ protected:
     }
 
     test::TempFolder Data;
+    test::UnprivilegedUser User;
 };
 
 TEST_P(DamagedDataTest, DamagedPreferencesStartWithDefaultsAndOneLogLine) {
