@@ -343,7 +343,9 @@ nlohmann::json ScriptDriver::Dump() {
                                      {"y", card->Vec2.Y},
                                      {"value", card->Value},
                                      {"cover", card->IsCover},
-                                     {"state", TileStateName(card->State())}});
+                                     {"state", TileStateName(card->State())},
+                                     {"open", !card->IsCover && card->State() == CardState::Active &&
+                                                  controller->TakesTap(*card)}});
             board.push_back(std::move(layer));
         }
     state["board"] = std::move(board);

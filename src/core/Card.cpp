@@ -45,7 +45,8 @@ void Card::ShowCardSuccess() {
 
 bool Card::IsCanTouch() const {
     const CardController* board = CardController::Instance();
-    return board && board->CheckPointCard() && !IsCover && m_State == CardState::Active;
+    return board && board->CheckPointCard() && !IsCover && m_State == CardState::Active &&
+           board->TakesTap(*this);
 }
 
 void Card::ShowMask(bool show) {

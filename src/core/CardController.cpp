@@ -9,6 +9,7 @@
 #include "services/EventManager.h"
 #include "services/EventName.h"
 #include "services/Util.h"
+#include "shell/GameManager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -414,6 +415,13 @@ bool CardController::CheckPointCard() const {
     if (!tray || tray->IsCardFull()) return false;
     const GameController* game = GameController::Instance();
     return !game || game->CurState() != GameState::GameOver;
+}
+
+bool CardController::TakesTap(const Card& card) const {
+    if (!GameManager::GuideRunning()) return true;
+    const GameController* game = GameController::Instance();
+    if (!game || game->LevelID != GameController::GuideLevel) return true;
+    return &card == GetLastCard();
 }
 
 int CardController::CardCount() const {

@@ -78,6 +78,9 @@ public:
     void MergeCard();
     // Tiles may be taken: the tray has room and the level is not over.
     bool CheckPointCard() const;
+    // Whether `card` may take a tap now: always, except while the guided level runs, when only the
+    // tile its hand points at (the last tile of the highest layer) does.
+    bool TakesTap(const Card& card) const;
     // Tiles in all layers together.
     int CardCount() const;
     void RefrshCardSlibingIndex();

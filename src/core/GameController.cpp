@@ -4,6 +4,7 @@
 #include "core/CardController.h"
 #include "core/DifficultyRules.h"
 #include "core/GameScreen.h"
+#include "core/LevelWinRecord.h"
 #include "core/MergeController.h"
 #include "economy/CompletePanel.h"
 #include "economy/DataManager.h"
@@ -13,6 +14,7 @@
 #include "economy/RemoteSettingProvider.h"
 #include "economy/RewardData.h"
 #include "engine/base/Log.h"
+#include "engine/base/Random.h"
 #include "engine/res/Resources.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Button.h"
@@ -27,14 +29,21 @@
 #include "services/GDPRConsent.h"
 #include "services/TimeManager.h"
 #include "shell/GameManager.h"
+#include "text/FormatArg.h"
+#include "text/LocalizationKeys.h"
+#include "text/LocalizationManager.h"
 #include "text/LocalizationText.h"
 #include "ui/SceneParts.h"
 #include "ui/UIManager.h"
 #include "ui/UIPath.h"
 
 #include <algorithm>
+#include <charconv>
 #include <limits>
 #include <string>
+#include <string_view>
+
+#include <fmt/format.h>
 
 namespace pv {
 namespace {
@@ -190,8 +199,10 @@ void GameController::Start() {
     if (MergeController* tray = MergeController::Instance()) tray->OnStart();
     if (CardController* board = CardController::Instance()) board->OnStart();
 
+    // A win cut short by the end of the last run is completed before its level counts as current.
+    FinishPendingWin();
     const bool guide = GameManager::GuideRunning();
-    LevelID = guide ? -1 : player.CurrentLevel();
+    LevelID = guide ? GuideLevel : player.CurrentLevel();
     if (LocalizationText* title = TitleText.Get()) title->SetKey({LevelID + 1});
 
     if (Text* balance = BalanceText.Get()) balance->SetText(player.Balance().ToString());
@@ -269,12 +280,30 @@ std::optional<std::string> GameController::LoadLevelText(std::int32_t level, boo
     };
     if (auto own = read(level); own || level < 0) return own;
     if (m_ShippedLevels < 0) {
-        // Counted once, at the first level past the shipped ones: the files are numbered from 0 on.
+        // The files are numbered from 0 on; the highest number tells how many ship, so a file
+        // missing among them is told from a level past them.
         m_ShippedLevels = 0;
-        while (read(m_ShippedLevels))
-            ++m_ShippedLevels;
+        for (const std::string& name : Resources::Current().List("Levels")) {
+            const auto dot = name.find('.');
+            const std::string_view stem = std::string_view(name).substr(0, dot);
+            if (stem.size() <= 5 || stem.substr(0, 5) != "Level") continue;
+            std::int32_t number = 0;
+            const auto digits = stem.substr(5);
+            const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
+            if (ec == std::errc() && end == digits.data() + digits.size() && number >= 0)
+                m_ShippedLevels = std::max(m_ShippedLevels, number + 1);
+        }
+        // Resources that cannot list their folders: count the files until the first gap.
+        if (m_ShippedLevels == 0)
+            while (read(m_ShippedLevels))
+                ++m_ShippedLevels;
     }
-    if (m_ShippedLevels == 0 || level < m_ShippedLevels) return std::nullopt;
+    if (m_ShippedLevels == 0) return std::nullopt;
+    if (level < m_ShippedLevels) {
+        kLog.Error("level {} has no file Levels/Level{}, though {} levels ship", level, level,
+                   m_ShippedLevels);
+        return std::nullopt;
+    }
     // Past the last shipped level the files come round again for their layouts only: the level
     // keeps its own number for progress, difficulty steps, stars and records (Load sets it).
     const std::int32_t file = level % m_ShippedLevels;
@@ -283,30 +312,100 @@ std::optional<std::string> GameController::LoadLevelText(std::int32_t level, boo
     return read(file);
 }
 
-void GameController::Load(std::int32_t level) {
-    PlayerDataModule& player = PlayerDataModule::Instance();
-    const std::int32_t id = level == LoadCurrentLevel ? player.CurrentLevel() : level;
-
-    // Read and checked before anything changes: a level that cannot be played leaves the screen
-    // as it was.
+std::optional<GameLevel> GameController::ReadPlayableLevel(std::int32_t id, std::string& problem) {
     bool borrowed = false;
     const auto text = LoadLevelText(id, borrowed);
     if (!text) {
-        kLog.Error("level {} not loaded: no resource Levels/Level{}", id, id);
-        return;
+        problem = fmt::format("no resource Levels/Level{}", id);
+        return std::nullopt;
     }
     GameLevelResult read = GameLevel::FromJson(*text);
     if (!read) {
-        kLog.Error("level {} not loaded: {}", id, read.Error);
-        return;
-    }
-    if (std::string problem = read.Level->ValidateForBoard(); !problem.empty()) {
-        kLog.Error("level {} not loaded: {}", id, problem);
-        return;
+        problem = std::move(read.Error);
+        return std::nullopt;
     }
     // A borrowed layout is played as this level: its checkpoints and star rule go by the
     // player's index, not by the number the file was made for.
     if (borrowed) read.Level->id = id;
+    const GameLevel& level = *read.Level;
+    problem = level.ValidateForBoard();
+    if (!problem.empty()) return std::nullopt;
+    if (level.PositionCount() > static_cast<std::size_t>(CardController::kMaxPoolTiles)) {
+        problem = fmt::format("{} tiles, more than the {} a board holds", level.PositionCount(),
+                              CardController::kMaxPoolTiles);
+        return std::nullopt;
+    }
+    // A level that resumes from its snapshot needs no deal; one dealt afresh needs a value pool.
+    // The snapshot is only looked at here: what to do with it is decided once the level loads.
+    bool resumes = false;
+    if (id >= PlayerDataModule::Instance().CurrentLevel()) {
+        const std::string saved = PlayerPrefsUtil::GetString(LevelHistoryStr);
+        if (!saved.empty()) {
+            const LevelHistoryResult snapshot = LevelHistoryData::FromJson(saved);
+            resumes = snapshot && snapshot.Data->Level == id && snapshot.Data->Validate(level).empty();
+        }
+    }
+    if (!resumes) {
+        const auto pool = CardController::ResolveLevel(level.cardCount, level.difficult, 0);
+        if (!pool || pool->size() != level.PositionCount()) {
+            problem =
+                fmt::format("no value pool for {} tiles of {} values", level.cardCount, level.difficult);
+            return std::nullopt;
+        }
+    }
+    return std::move(read.Level);
+}
+
+void GameController::OfferNextLevel(std::int32_t failed) {
+    // A few damaged files in a row are skipped; a longer run is no longer a stray file.
+    constexpr std::int32_t kMaxSkipped = 20;
+    std::int32_t offered = -1;
+    for (std::int32_t next = failed + 1; next <= PlayerDataModule::MaxLevel && next <= failed + kMaxSkipped;
+         ++next) {
+        std::string problem;
+        if (ReadPlayableLevel(next, problem)) {
+            offered = next;
+            break;
+        }
+        kLog.Error("level {} not loaded either: {}", next, problem);
+    }
+    if (GameManager* manager = GameManager::Instance()) {
+        const std::string pattern = LocalizationManager::Instance()
+                                        .GetValue(LocalizationKeys::LevelUnreadable)
+                                        .value_or(LocalizationKeys::LevelUnreadable);
+        manager->ShowMessage(FormatText(pattern, {failed + 1, (offered < 0 ? failed : offered) + 1}).text);
+    }
+    if (offered < 0) {
+        kLog.Error("no playable level after level {}; the screen stays as it is", failed);
+        return;
+    }
+    Load(offered);
+}
+
+void GameController::Load(std::int32_t level) {
+    FinishPendingWin();
+    PlayerDataModule& player = PlayerDataModule::Instance();
+    std::int32_t id = level == LoadCurrentLevel ? player.CurrentLevel() : level;
+    if (id == GuideLevel) {
+        // A retry of the guided level: it is dealt from its own fixed values again.
+        LoadGuideLevel();
+        return;
+    }
+    if (id < 0 || id > PlayerDataModule::MaxLevel) {
+        const std::int32_t playable = std::clamp(id, 0, PlayerDataModule::MaxLevel);
+        kLog.Error("level {} cannot be played; level {} loads instead", id, playable);
+        id = playable;
+    }
+
+    // Read and checked before anything changes: a level that cannot be played leaves the screen,
+    // the snapshot and the player's progress as they were.
+    std::string problem;
+    std::optional<GameLevel> read = ReadPlayableLevel(id, problem);
+    if (!read) {
+        kLog.Error("level {} not loaded: {}", id, problem);
+        OfferNextLevel(id);
+        return;
+    }
 
     m_CurState = GameState::Start;
     LevelID = id;
@@ -325,8 +424,17 @@ void GameController::Load(std::int32_t level) {
     SetActive(GuideText2, false);
 
     IsOldLevel = LevelID < player.CurrentLevel();
-    Level = std::move(*read.Level);
+    Level = *read;
     AlterLevel();
+    if (Level.difficult != read->difficult) {
+        const auto pool = CardController::ResolveLevel(Level.cardCount, Level.difficult, 0);
+        if (!pool || pool->size() != Level.PositionCount()) {
+            kLog.Error("level {} has no value pool at {} values; it is built at its own {}", LevelID,
+                       Level.difficult, read->difficult);
+            Level.difficult = read->difficult;
+            Level.starScore = read->starScore;
+        }
+    }
 
     StopSliderAni();
     HistoryQueue.clear();
@@ -348,8 +456,8 @@ void GameController::Load(std::int32_t level) {
     MergeController* tray = MergeController::Instance();
     std::optional<LevelHistoryData> data = GetLevelHistory();
     if (data && data->Level == LevelID) {
-        if (std::string problem = data->Validate(Level); !problem.empty()) {
-            kLog.Error("snapshot of level {} dropped ({}); the level starts fresh", LevelID, problem);
+        if (std::string damage = data->Validate(Level); !damage.empty()) {
+            kLog.Error("snapshot of level {} dropped ({}); the level starts fresh", LevelID, damage);
             DropLevelHistory();
             data.reset();
         }
@@ -388,8 +496,26 @@ void GameController::Retry(std::int32_t level) {
 }
 
 void GameController::LoadGuideLevel() {
-    LevelID = -1;
+    m_CurState = GameState::Ready;
+    LevelID = GuideLevel;
     IsOldLevel = false;
+    StopSliderAni();
+    HistoryQueue.clear();
+    // A retry after a loss starts the hints from the first tile again.
+    count = 0;
+    if (sequence) sequence->Kill();
+    sequence.reset();
+    if (m_HandMove) m_HandMove->Kill();
+    m_HandMove.reset();
+    if (Node* hand = GuideHand.Get()) {
+        Tweens::Kill(hand);
+        hand->SetWorldPosition(HandPostion);
+        hand->localScale = Vec3::One();
+    }
+    if (CanvasGroup* first = GuideText1.Get()) {
+        Tweens::Kill(first->GetNode());
+        first->SetAlpha(1);
+    }
     SetActive(MenuBtn, false);
     SetActive(TitleText, false);
     SetActive(TipsBtn, false);
@@ -511,6 +637,16 @@ void GameController::GameOver(bool IsSuccess) {
             AddStarNum = std::max<std::int32_t>(StarCount - record->Star, 0);
         else
             AddStarNum = StarCount;
+        // The whole win goes into one write first; each write after it can be made again.
+        LevelWinRecord win;
+        win.Level = LevelID;
+        win.Star = StarCount;
+        win.Score = Score;
+        win.IsOldLevel = IsOldLevel;
+        win.AddStarNum = AddStarNum;
+        win.Money = player.Money();
+        win.CurStarNum = player.CurStarNum();
+        PlayerPrefsUtil::SetString(PendingWinStr, win.ToJson());
         player.SaveLevelData(LevelID, StarCount, Score);
         ++LevelID;
         if (!IsOldLevel) player.SetCurrentLevel(LevelID);
@@ -529,6 +665,42 @@ void GameController::GameOver(bool IsSuccess) {
     if (CardController* board = CardController::Instance()) board->OnGameOver(IsSuccess);
     if (MergeController* tray = MergeController::Instance()) tray->OnGameOver(IsSuccess);
     DropLevelHistory();
+}
+
+void GameController::WinRewarded() {
+    PlayerPrefsUtil::SetString(PendingWinStr, "");
+}
+
+void GameController::FinishPendingWin() {
+    const std::string text = PlayerPrefsUtil::GetString(PendingWinStr);
+    if (text.empty()) return;
+    const std::optional<LevelWinRecord> win = LevelWinRecord::FromJson(text);
+    if (!win) {
+        kLog.Error("pending win dropped: the stored record is damaged");
+        WinRewarded();
+        return;
+    }
+    PlayerDataModule& player = PlayerDataModule::Instance();
+    // Each step is skipped when it was already stored: results only go up, the level only moves
+    // forward, and coins and gift stars are paid only while they still stand where the win found
+    // them.
+    player.SaveLevelData(win->Level, win->Star, win->Score);
+    const std::int32_t next = std::clamp(win->Level + 1, 0, PlayerDataModule::MaxLevel);
+    if (!win->IsOldLevel && player.CurrentLevel() < next) player.SetCurrentLevel(next);
+    DropLevelHistory();
+    const bool paid = win->IsOldLevel || player.Money() != win->Money;
+    if (!paid)
+        player.UpdateMoney(
+            Random::Shared().Range(pv::CompletePanel::MinCoins, pv::CompletePanel::MaxCoinsExclusive));
+    const bool counted = win->AddStarNum <= 0 || player.CurStarNum() != win->CurStarNum;
+    if (!counted) {
+        // A full slider opens the gift and starts again from none.
+        const std::int64_t stars = std::int64_t{win->CurStarNum} + win->AddStarNum;
+        player.SetCurStarNum(stars >= pv::CompletePanel::MaxSliderNum ? 0 : static_cast<int>(stars));
+    }
+    WinRewarded();
+    kLog.Debug("level {} was won before the game stopped; finished: result, next level{}{}", win->Level,
+               paid ? "" : ", coins", counted ? "" : ", gift stars");
 }
 
 void GameController::ShowInterstitialAd(AdPlacement::Interstitital placement) {

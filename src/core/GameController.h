@@ -47,8 +47,13 @@ public:
 
     // The preference key of the snapshot of the unfinished level; empty text means none.
     static constexpr const char* LevelHistoryStr = "LevelHistoryStr";
+    // The preference key of a won level whose rewards are still being stored (LevelWinRecord);
+    // empty text means none.
+    static constexpr const char* PendingWinStr = "PendingWinStr";
     // Load(LoadCurrentLevel) loads the player's current level.
     static constexpr std::int32_t LoadCurrentLevel = -100;
+    // The guided first level's index.
+    static constexpr std::int32_t GuideLevel = -1;
     // Length of the progress bar; the star markers sit at its left end, middle and right end.
     static constexpr float SliderLength = 666.9f;
 
@@ -113,17 +118,21 @@ public:
     std::int32_t AdStep = 2;
 
     // --- operations ---
-    // Starts level `level` (LoadCurrentLevel: the player's current level), resuming its snapshot
-    // when it has one. A level that cannot be read or played is refused with one log line and
-    // nothing changes.
+    // Starts level `level` (LoadCurrentLevel: the player's current level; GuideLevel: the guided
+    // level, rebuilt from its fixed values), resuming its snapshot when it has one. A level that
+    // cannot be read or played leaves the snapshot as it is: the player is told so and the next
+    // playable level loads instead.
     void Load(std::int32_t level);
     // Drops the snapshot, counts a restart and loads the level afresh.
     void Retry(std::int32_t level);
     // Adds to the score of this play; `Combo` is the tray's running count of chained merges.
     void UpdateScore(std::int32_t AddSocre, std::int32_t Combo);
     // Ends the level once: a second call for the same level (a loss right after the win that
-    // emptied the board) is ignored.
+    // emptied the board) is ignored. A win is written as a pending record before anything else,
+    // so a game stopped at any point of it finishes the win at its next start.
     void GameOver(bool IsSuccess);
+    // The completion screen has paid the win's coins and gift stars: the win is complete.
+    void WinRewarded();
     // Shows an interstitial when the pacing allows: after Level_Complete only every few levels.
     void ShowInterstitialAd(AdPlacement::Interstitital placement);
     // The revive of a lost level: the last three taken tiles go back to the board.
@@ -166,6 +175,13 @@ private:
     // turn (level index modulo their number), and then `borrowed` is set. None when there is no
     // file at all.
     std::optional<std::string> LoadLevelText(std::int32_t level, bool& borrowed);
+    // Level `id` read and checked for play (its file, its fields, a value pool at its own
+    // difficulty); none with the reason in `problem`.
+    std::optional<GameLevel> ReadPlayableLevel(std::int32_t id, std::string& problem);
+    // Level `failed` cannot be played: tells the player and loads the first playable level after it.
+    void OfferNextLevel(std::int32_t failed);
+    // Stores whatever a win that was cut short left unstored; nothing when no win is pending.
+    void FinishPendingWin();
     void ConnectButtons();
     void LoadGuideLevel();
     void InitStar(const GameLevel& level);
@@ -182,7 +198,8 @@ private:
 
     static inline ComponentRef<GameController> s_instance;
     GameState m_CurState = GameState::Ready;
-    // How many level files are shipped, counted at the first level past them; -1 until then.
+    // How many level files are shipped (one past the highest number), found at the first level
+    // that has no file of its own; -1 until then.
     std::int32_t m_ShippedLevels = -1;
     // A level with its star thresholds is on screen, so the progress bar has a length.
     bool m_LevelLoaded = false;

@@ -251,7 +251,12 @@ void MergeController::MergeCard() {
     }
     Combo = 0;
     LastComboValue = 0;
-    if (GameController* game = GameController::Instance()) game->SaveLevelHistory();
+    // The chain that emptied the board won the level, and the win stores itself. Its snapshot
+    // would be a board with nothing left to play: until the win is written, the snapshot of the
+    // move before is the one to resume.
+    const CardController* board = CardController::Instance();
+    if (GameController* game = GameController::Instance(); game && !(board && board->CardCount() == 0))
+        game->SaveLevelHistory();
     CheckGameOver();
 }
 

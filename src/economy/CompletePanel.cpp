@@ -47,8 +47,6 @@ constexpr float kGiftJump = 0.5f;
 constexpr float kGiftJumpPower = 1.0f;
 constexpr float kGiftAway = 1.0f;
 constexpr float kGiftPresentScale = 1.6f;
-constexpr std::int32_t kMinCoins = 10;
-constexpr std::int32_t kMaxCoinsExclusive = 15;
 // Above this the bonus of the late levels stops: the balance is about to reach its ceiling.
 constexpr std::int64_t kLateBonusCeiling = 99;
 constexpr const char* kRevivePlacement = "Game_Over";
@@ -219,7 +217,7 @@ Routine CompletePanel::ShowResult() {
     const std::int32_t stars = StoredStars();
     SetGiftProgress(stars);
     if (Image* fill = FillImage.Get()) fill->SetFillAmount(SliderShare(stars));
-    const std::int32_t coins = Random::Shared().Range(kMinCoins, kMaxCoinsExclusive);
+    const std::int32_t coins = Random::Shared().Range(MinCoins, MaxCoinsExclusive);
     for (Node* node : {AddCoinObj.Get(), BalanceObj.Get(), NodeOf(NextLevel), NodeOf(SuccessRetry)})
         if (node) node->localScale = {0, 0, 0};
     SetActive(NextLevel, false);
@@ -255,6 +253,8 @@ Routine CompletePanel::ShowResult() {
     }
 
     if (AddStarNum > 0) co_await StarGift();
+    // Coins, cash and gift stars are stored: nothing of the win is left for the next start.
+    if (GameController* game = GameController::Instance()) game->WinRewarded();
 
     SetActive(NextLevel, true);
     if (Node* next = NodeOf(NextLevel)) Tweens::Scale(next, 1.0f, kButtonGrow);

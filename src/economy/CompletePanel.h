@@ -31,6 +31,9 @@ class CompletePanel : public Component {
 public:
     // Stars needed for one star gift.
     static constexpr std::int32_t MaxSliderNum = 15;
+    // The coins a won new level earns: a whole number from MinCoins below MaxCoinsExclusive.
+    static constexpr std::int32_t MinCoins = 10;
+    static constexpr std::int32_t MaxCoinsExclusive = 15;
     // What the star gift holds besides one prop.
     static constexpr std::int32_t GiftCoins = 30;
 

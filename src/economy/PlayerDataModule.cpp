@@ -3,13 +3,17 @@
 #include "economy/DBManager.h"
 #include "economy/GameDefine.h"
 #include "economy/PlayerPrefsUtil.h"
+#include "engine/base/Log.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <string>
 
 namespace pv {
 namespace {
+
+constexpr Logger kLog{"PlayerDataModule"};
 
 constexpr int kDefaultFailRateLevelCount = 15;
 
@@ -18,7 +22,21 @@ int Clamped(std::int64_t value) {
         std::clamp<std::int64_t>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
+constexpr int kMaxCount = std::numeric_limits<int>::max();
+
 } // namespace
+
+int PlayerDataModule::InRange(const char* key, int absent, int lo, int hi) const {
+    const int stored = PlayerPrefsUtil::GetInt(key, absent);
+    if (stored >= lo && stored <= hi) return stored;
+    const int used = std::clamp(stored, lo, hi);
+    const auto it = m_OutOfRange.find(key);
+    if (it == m_OutOfRange.end() || it->second != stored) {
+        m_OutOfRange[key] = stored;
+        kLog.Error("stored {} {} is out of range {}..{}; the game uses {}", key, stored, lo, hi, used);
+    }
+    return used;
+}
 
 void PlayerDataModule::OnInit() {
     m_LevelDataDic.clear();
@@ -30,10 +48,10 @@ void PlayerDataModule::OnInit() {
 }
 
 int PlayerDataModule::CurrentLevel() const {
-    return PlayerPrefsUtil::GetInt(GameDefine::CurrentLevel, 0);
+    return InRange(GameDefine::CurrentLevel, 0, 0, MaxLevel);
 }
 void PlayerDataModule::SetCurrentLevel(int value) {
-    PlayerPrefsUtil::SetInt(GameDefine::CurrentLevel, value);
+    PlayerPrefsUtil::SetInt(GameDefine::CurrentLevel, std::clamp(value, 0, MaxLevel));
 }
 
 int PlayerDataModule::CurrentTheme() const {
@@ -53,7 +71,7 @@ void PlayerDataModule::SetBackgroundTheme(int value) {
 }
 
 int PlayerDataModule::CurStarNum() const {
-    return PlayerPrefsUtil::GetInt(GameDefine::CurStarNum, 0);
+    return InRange(GameDefine::CurStarNum, 0, 0, MaxCurStarNum);
 }
 void PlayerDataModule::SetCurStarNum(int value) {
     PlayerPrefsUtil::SetInt(GameDefine::CurStarNum, value);
@@ -73,21 +91,21 @@ void PlayerDataModule::SetPropCount(const char* key, int value, const CountChang
 }
 
 int PlayerDataModule::BackPropCount() const {
-    return PlayerPrefsUtil::GetInt(GameDefine::BackPropCount, 0);
+    return InRange(GameDefine::BackPropCount, 0, 0, kMaxCount);
 }
 void PlayerDataModule::SetBackPropCount(int value) {
     SetPropCount(GameDefine::BackPropCount, value, SetBackPropCountChange);
 }
 
 int PlayerDataModule::TipPropCount() const {
-    return PlayerPrefsUtil::GetInt(GameDefine::TipPropCount, 0);
+    return InRange(GameDefine::TipPropCount, 0, 0, kMaxCount);
 }
 void PlayerDataModule::SetTipPropCount(int value) {
     SetPropCount(GameDefine::TipPropCount, value, SetTipPropCountChange);
 }
 
 int PlayerDataModule::ShufflePropCount() const {
-    return PlayerPrefsUtil::GetInt(GameDefine::ShufflePropCount, 0);
+    return InRange(GameDefine::ShufflePropCount, 0, 0, kMaxCount);
 }
 void PlayerDataModule::SetShufflePropCount(int value) {
     SetPropCount(GameDefine::ShufflePropCount, value, SetShufflePropCountChange);
@@ -129,7 +147,7 @@ void PlayerDataModule::SetBalance(const Decimal& value) {
 }
 
 int PlayerDataModule::Money() const {
-    return PlayerPrefsUtil::GetInt(GameDefine::PlayerMoney, 200);
+    return InRange(GameDefine::PlayerMoney, 200, 0, kMaxCount);
 }
 
 int PlayerDataModule::ShowInterstitialAdNum() const {

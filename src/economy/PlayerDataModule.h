@@ -14,6 +14,7 @@
 
 #include <deque>
 #include <map>
+#include <string>
 
 namespace pv {
 
@@ -21,6 +22,10 @@ class PlayerDataModule : public Singleton<PlayerDataModule> {
 public:
     void OnInit() override;
 
+    // The furthest level the player has unlocked. A stored value the game cannot play (below 0,
+    // or past MaxLevel, where the next level's number would no longer fit) reads as the nearest
+    // playable one, with one log line.
+    static constexpr int MaxLevel = 999'999;
     int CurrentLevel() const;
     void SetCurrentLevel(int value);
 
@@ -32,14 +37,16 @@ public:
     int BackgroundTheme() const;
     void SetBackgroundTheme(int value);
 
-    // Stars collected toward the next star gift.
+    // Stars collected toward the next star gift: 0 to MaxCurStarNum (a gift opens at one more).
+    static constexpr int MaxCurStarNum = 14;
     int CurStarNum() const;
     void SetCurStarNum(int value);
 
     // Best stars of every regular level; the guided first level counts nothing.
     int TotalStarNum() const;
 
-    // Props owned. A negative count is stored as 0; each raises its event with the stored count.
+    // Props owned; a stored count below 0 reads as 0. A negative count is stored as 0; each raises its event
+    // with the stored count.
     int BackPropCount() const;
     void SetBackPropCount(int value);
     int TipPropCount() const;
@@ -61,7 +68,7 @@ public:
     Decimal Balance() const;
     void SetBalance(const Decimal& value);
 
-    // Coins; changed through UpdateMoney only.
+    // Coins; changed through UpdateMoney only. A stored count below 0 reads as 0.
     int Money() const;
 
     int ShowInterstitialAdNum() const;
@@ -101,10 +108,16 @@ public:
 private:
     LevelData& AddRecord(int Level);
     void SetPropCount(const char* key, int value, const CountChangeEvent& change);
+    // The stored int under `key` kept within [lo, hi]; a value outside reads as the nearest bound,
+    // logged once per key and value however often it is read. The store keeps it until the game
+    // writes that key.
+    int InRange(const char* key, int absent, int lo, int hi) const;
 
     // A deque keeps every record where it is while new ones are appended, so the map may point in.
     std::deque<LevelData> m_LevelDataList;
     std::map<int, LevelData*> m_LevelDataDic;
+    // Key -> the out-of-range value last logged for it.
+    mutable std::map<std::string, int, std::less<>> m_OutOfRange;
 };
 
 } // namespace pv

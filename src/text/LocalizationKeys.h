@@ -72,9 +72,11 @@ public:
     static constexpr const char* Locked = "TEXT_NO_61";            // locked level cell
     static constexpr const char* Free = "TEXT_NO_62";              // free offers
     static constexpr const char* ShareCopied = "TEXT_NO_63"; // toast: the share text is on the clipboard
+    static constexpr const char* LevelUnreadable =
+        "TEXT_NO_64"; // toast; {0} = unreadable level, {1} = the one offered
 
     // Every key above, so a test can hold the table to them.
-    static constexpr std::array<const char*, 63> All{
+    static constexpr std::array<const char*, 64> All{
         LevelTitle,
         GuideTapTile,
         GuideMergeTiles,
@@ -138,6 +140,7 @@ public:
         Locked,
         Free,
         ShareCopied,
+        LevelUnreadable,
     };
 };
 

@@ -37,11 +37,11 @@ protected:
     }
 };
 
-// The first tile of the board a finger can take: uncovered and settled.
+// The first tile of the board a finger can take, as the game says.
 std::optional<json> OpenTile(const json& state) {
     for (std::size_t g = 0; g < state["board"].size(); ++g)
         for (const json& tile : state["board"][g])
-            if (!tile["cover"].get<bool>() && tile["state"] == "Active") {
+            if (tile["open"].get<bool>()) {
                 json found = tile;
                 found["group"] = g;
                 return found;

@@ -70,7 +70,7 @@ TEST_F(Session, TheFirstTileOfAFreshPlayScoresThirtyWithNoCombo) {
 }
 
 TEST_F(Session, StarMarkersStandAtTheirShareOfTheBarAndTheScoreEarnsStars) {
-    auto game = Play(1, LevelJson(1, 3, kRowAndCap, {1000, 2000, 3000, 4000}));
+    auto game = Play(1, LevelJson(1, 2, kRowAndCap, {1000, 2000, 3000, 4000}));
     const GameController& c = *game->game;
     ASSERT_EQ(c.StarList.size(), 3u);
     const float expected[] = {166.725f, 0.0f, -166.725f};
@@ -96,7 +96,7 @@ TEST_F(Session, StarMarkersStandAtTheirShareOfTheBarAndTheScoreEarnsStars) {
 
 TEST_F(Session, AScoreExactlyOnAThresholdEarnsThatStar) {
     // Calibrated thresholds are multiples of ten, so landing right on one is an ordinary score.
-    auto game = Play(1, LevelJson(1, 3, kRowAndCap, {1000, 2000, 3000, 4000}));
+    auto game = Play(1, LevelJson(1, 2, kRowAndCap, {1000, 2000, 3000, 4000}));
     const GameController& c = *game->game;
     struct Step {
         std::int32_t add, stars;

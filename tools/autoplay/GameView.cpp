@@ -75,6 +75,8 @@ bool ReadTile(const json& entry, int group, BoardTile& tile, std::string& error)
     tile.Value = *value;
     tile.Cover = cover->is_boolean() ? cover->get<bool>() : cover->get<std::int64_t>() != 0;
     tile.State = state->get<std::string>();
+    if (const auto open = entry.find("open"); open != entry.end() && open->is_boolean())
+        tile.Taps = open->get<bool>();
     return true;
 }
 

@@ -22,9 +22,12 @@ struct BoardTile {
     std::int32_t Value = 0;
     bool Cover = false;
     std::string State; // Born, Active, Shuffle or MoveToMerge
+    // The game's own word that the tile takes a tap (the guided level lets only its hinted tile);
+    // games that do not say so leave it to the cover and the state.
+    bool Taps = true;
 
-    // A finger can take it: nothing lies over it and it has come to rest.
-    bool Open() const { return !Cover && State == "Active"; }
+    // A finger can take it: nothing lies over it, it has come to rest and the game lets it.
+    bool Open() const { return Taps && !Cover && State == "Active"; }
 };
 
 struct GameView {

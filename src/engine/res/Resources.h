@@ -99,6 +99,8 @@ public:
     // Whether LoadText would find `key`, without a log line when it would not: for callers to
     // whom a missing text is an ordinary answer (numbered files past the last one).
     bool HasText(std::string_view key) const;
+    // Names of the files and folders directly inside a resource folder, sorted (none: empty).
+    std::vector<std::string> List(std::string_view folder) const { return m_files.List(folder); }
     std::optional<std::vector<std::uint8_t>> LoadBytes(std::string_view key) const;
     // Decoded pixels without an upload (for atlas packing); none without a decoder.
     std::optional<RgbaImage> LoadImage(std::string_view key) const;
