@@ -28,7 +28,7 @@ public:
     ~UnprivilegedUser() { Restore(); }
 
     // Hands `folder` (not what is in it) to the unprivileged user and acts as that user from now
-    // on. Answers why this process cannot, or empty when it does.
+    // on. Answers the step this process may not take, or empty when it does.
     std::string Become(const std::filesystem::path& folder) {
         const passwd* user = getpwnam("nobody");
         const uid_t uid = user ? user->pw_uid : 65534;
@@ -61,8 +61,7 @@ public:
 
 private:
     static std::string Why(const std::string& step) {
-        return fmt::format("root here cannot act as an unprivileged user ({}: {})", step,
-                           std::strerror(errno));
+        return fmt::format("{}: {}", step, std::strerror(errno));
     }
     std::string Undo(const std::string& step) {
         std::string why = Why(step);

@@ -3,6 +3,7 @@
 
 #include "PlayerDataFixture.h"
 #include "backends/LogCapture.h"
+#include "backends/ReadOnlyMount.h"
 #include "backends/TempFolder.h"
 #include "backends/UnprivilegedUser.h"
 #include "backends/sqlite/SqliteObjectDatabase.h"
@@ -64,6 +65,9 @@ void PrintTo(const Damage& damage, std::ostream* out) {
     *out << damage.name;
 }
 
+// Set while a read-only case runs as root that may not act as another user.
+test::ReadOnlyMount* g_rootReadOnly = nullptr;
+
 const Damage kDamages[] = {
     {"replaced by garbage",
      [](const fs::path& file) {
@@ -83,6 +87,9 @@ const Damage kDamages[] = {
          RemoveCompanions(file);
          fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
          fs::permissions(file.parent_path(), fs::perms::owner_read | fs::perms::owner_exec);
+         if (g_rootReadOnly)
+             if (const std::string why = g_rootReadOnly->Apply(file.parent_path()); !why.empty())
+                 ADD_FAILURE() << why;
      },
      true},
     // Root may write anything, so a read-only file proves nothing there; a folder standing where
@@ -98,10 +105,16 @@ const Damage kDamages[] = {
 class DamagedDataTest : public ::testing::TestWithParam<Damage> {
 protected:
     void SetUp() override {
-        // Root ignores file permissions, so that case runs as a user they bind.
+        // Root ignores file permissions, so that case runs as a user they bind, or else binds the
+        // folder read-only.
         if (GetParam().needsNonRoot && geteuid() == 0)
-            if (const std::string why = User.Become(Data.Path()); !why.empty())
-                GTEST_SKIP() << "root ignores file permissions and " << why;
+            if (const std::string why = User.Become(Data.Path()); !why.empty()) {
+                if (const std::string whyNot = test::ReadOnlyMount::EnterPrivateNamespace(); !whyNot.empty())
+                    GTEST_SKIP() << "root ignores file permissions, and here it can neither act as an "
+                                    "unprivileged user ("
+                                 << why << ") nor bind a folder read-only (" << whyNot << ")";
+                g_rootReadOnly = &Mount;
+            }
         test::ForgetPlayerData();
         // A first launch that leaves some of everything.
         DataLayer first(Data.Path());
@@ -113,6 +126,8 @@ protected:
     }
     void TearDown() override {
         User.Restore();
+        Mount.Undo();
+        g_rootReadOnly = nullptr;
         // Make the folder removable again after the read-only case.
         std::error_code ec;
         for (const fs::path& folder : {Data.Path(), Data.Path() / "DatabasePath"})
@@ -121,6 +136,7 @@ protected:
 
     test::TempFolder Data;
     test::UnprivilegedUser User;
+    test::ReadOnlyMount Mount;
 };
 
 TEST_P(DamagedDataTest, DamagedPreferencesStartWithDefaultsAndOneLogLine) {
