@@ -19,6 +19,8 @@ public:
     virtual bool Screenshot(const std::string& file, std::string& error) = 0;
     // Every preference key with its value.
     virtual nlohmann::json Prefs() const = 0;
+    // The advertisement on screen: {"showing": null | "interstitial" | "rewarded", "secondsLeft": n}.
+    virtual nlohmann::json ShownAd() const { return {{"showing", nullptr}, {"secondsLeft", 0}}; }
 };
 
 } // namespace pv

@@ -10,6 +10,7 @@
 #include "backends/headless/MemoryPreferenceStore.h"
 #include "backends/headless/SilentAudioDevice.h"
 #include "backends/offline/BundledRemoteSettings.h"
+#include "backends/offline/HouseAdSdk.h"
 #include "backends/sdl/SdlAudioDevice.h"
 #include "backends/sdl/SdlClipboardShareSheet.h"
 #include "backends/sdl/SdlFontLocator.h"
@@ -44,6 +45,7 @@
 #include "engine/time/MainThreadQueue.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Screen.h"
+#include "services/AdsWrapper.h"
 #include "services/EventManager.h"
 #include "services/NativeUtil.h"
 #include "services/Util.h"
@@ -92,6 +94,13 @@ struct DeliveryPump {
     }
 };
 
+// The mediation account of the house service. Public by nature (they travel inside every copy of
+// the game), so nothing secret; they are still never logged.
+AdUnitSettings HouseAdUnits() {
+    return {"plumvale-house-ads-0000000000000000000000000000000000000000000000000000000000000000000",
+            "a3f19c07d2e4b856", "5e0b7d21c9f48a36", ""};
+}
+
 } // namespace
 
 void ForgetRunWideObjects() {
@@ -126,6 +135,8 @@ struct GameHost::Parts {
     ServicesConfig services;
     std::unique_ptr<SdlPlatform> platform;
     std::unique_ptr<SdlClipboardShareSheet> shareSheet;
+    // Outlives the engine's scene objects, which find it gone through a weak handle.
+    std::unique_ptr<HouseAdSdk> ads;
     std::unique_ptr<Engine> engine;
     std::unique_ptr<TextureAtlas> atlas;
     std::unique_ptr<GlyphAtlas> glyphs;
@@ -227,7 +238,8 @@ std::unique_ptr<GameHost> GameHost::Create(const GameHostOptions& options) {
 
     p->platform = std::make_unique<SdlPlatform>(
         // The desktop names its language by the locale: LC_ALL, LC_MESSAGES, then LANG.
-        SdlPlatformOptions{"com.plumvale.game", "0.1.0", options.dataFolder, LanguageFromEnvironment},
+        SdlPlatformOptions{"com.plumvale.game", "0.1.0", options.dataFolder, LanguageFromEnvironment,
+                           engine->Queue().GetPoster()},
         p->window.get());
     Util::SetHost(p->platform.get());
     // A desktop has no share sheet: the text goes to the clipboard and a toast says so.
@@ -292,6 +304,23 @@ std::unique_ptr<GameHost> GameHost::Create(const GameHostOptions& options) {
     Node* settings = Node::Create("RemoteSettingProvider");
     settings->DontDestroyOnLoad();
     settings->AddComponent<RemoteSettingProvider>(*p->remoteSettings);
+    // Advertisements: the house service that needs no network, behind the game's facade, which
+    // lives as long as the run.
+    HouseAdOptions ads;
+    ads.fill = p->services.ads.fill;
+    ads.loadSeconds = p->services.ads.loadSeconds;
+    ads.displayFails = p->services.ads.displayFails;
+    ads.seed = options.adSeed;
+    ads.font = p->font;
+    ads.resources = p->resources.get();
+    ads.text = [](std::string_view key) -> std::optional<std::string> {
+        if (!LocalizationManager::CheckInstance()) return std::nullopt;
+        return LocalizationManager::Instance().GetValue(key);
+    };
+    p->ads = std::make_unique<HouseAdSdk>(*p->engine, std::move(ads));
+    Node* adsNode = Node::Create("AdsWrapper");
+    adsNode->DontDestroyOnLoad();
+    adsNode->AddComponent<AdsWrapper>(p->ads.get(), p->platform.get(), HouseAdUnits());
     return std::unique_ptr<GameHost>(new GameHost(std::move(p)));
 }
 
@@ -319,6 +348,16 @@ bool GameHost::Screenshot(const std::string& file, std::string& error) {
 
 const ServicesConfig& GameHost::Services() const {
     return m_parts->services;
+}
+
+nlohmann::json GameHost::ShownAd() const {
+    nlohmann::json shown = {{"showing", nullptr}, {"secondsLeft", 0}};
+    if (!m_parts->ads) return shown;
+    if (const auto current = m_parts->ads->Current()) {
+        shown["showing"] = current->format == AdFormat::Rewarded ? "rewarded" : "interstitial";
+        shown["secondsLeft"] = current->secondsLeft;
+    }
+    return shown;
 }
 
 nlohmann::json GameHost::Prefs() const {

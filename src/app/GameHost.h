@@ -31,6 +31,8 @@ struct GameHostOptions {
     // Headless only: draw a frame only when a picture of it is asked for (QA scripts), which
     // spares the software rasteriser some 10 ms a frame. The canvases still follow the screen.
     bool drawOnDemand = false;
+    // Seeds the house advertisements' fill draws (with a fill between never and always).
+    std::uint64_t adSeed = 1;
     // The services file of this run; empty: the bundled config/services.json.
     std::filesystem::path servicesFile;
     // Replaces the services file's advertisement fill (1: always, 0: never).
@@ -52,6 +54,7 @@ public:
     Engine& GetEngine() override;
     bool Screenshot(const std::string& file, std::string& error) override;
     nlohmann::json Prefs() const override;
+    nlohmann::json ShownAd() const override;
     // The services of this run as read at start-up (with the command line's overrides).
     const ServicesConfig& Services() const;
 

@@ -12,7 +12,11 @@
 #include "engine/scene/Scene.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "economy/PlayerDataModule.h"
 #include "engine/ui/PointerRouter.h"
+#include "engine/ui/Text.h"
+#include "services/AdsWrapper.h"
+#include "shell/MessagePanel.h"
 #include "ui/UIBase.h"
 #include "ui/UIManager.h"
 
@@ -386,6 +390,30 @@ nlohmann::json ScriptDriver::Dump() {
                 buttons.push_back(PathOf(button->GetNode()));
     }
     state["buttons"] = std::move(buttons);
+
+    json ads = m_host->ShownAd();
+    const AdsWrapper* wrapper = AdsWrapper::Instance();
+    ads["interstitialReady"] = wrapper && wrapper->IsInterstitialAdReady();
+    ads["rewardedReady"] = wrapper && wrapper->IsRewardAdReady();
+    state["ads"] = std::move(ads);
+
+    // Message toasts on screen, the newest (made last) first.
+    json toasts = json::array();
+    for (const Node* root : {&scenes.ActiveScene().Root(), &scenes.PersistentRoot()}) {
+        std::vector<MessagePanel*> found;
+        root->GetComponentsInChildren(found, false);
+        for (auto it = found.rbegin(); it != found.rend(); ++it)
+            if (const Text* text = (*it)->MessageText.Get(); text && !(*it)->GetNode()->IsDestroying())
+                toasts.push_back(text->GetText());
+    }
+    state["toasts"] = std::move(toasts);
+
+    const bool player = PlayerDataModule::CheckInstance();
+    PlayerDataModule* data = player ? &PlayerDataModule::Instance() : nullptr;
+    state["coins"] = data ? data->Money() : 0;
+    state["props"] = {{"back", data ? data->BackPropCount() : 0},
+                      {"tip", data ? data->TipPropCount() : 0},
+                      {"shuffle", data ? data->ShufflePropCount() : 0}};
     state["prefs"] = m_host->Prefs();
     return state;
 }

@@ -4,6 +4,10 @@ namespace pv {
 
 const char* AnalyticsEventName(AnalyticsEvents event) {
     switch (event) {
+    case AnalyticsEvents::AdClick:
+        return "AdClick";
+    case AnalyticsEvents::AdView:
+        return "AdView";
     case AnalyticsEvents::PassLevel10:
         return "PassLevel10";
     case AnalyticsEvents::PassLevel30:

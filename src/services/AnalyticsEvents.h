@@ -7,6 +7,8 @@
 namespace pv {
 
 enum class AnalyticsEvents : std::int32_t {
+    AdClick = 4,
+    AdView = 5,
     PassLevel10 = 16,
     PassLevel30 = 17,
     UserLevel4 = 19,

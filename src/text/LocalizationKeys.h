@@ -75,8 +75,20 @@ public:
     static constexpr const char* LevelUnreadable =
         "TEXT_NO_64"; // toast; {0} = unreadable level, {1} = the one offered
 
+    // The house advertisements (shown by the stand-in advertising service, which names them itself).
+    static constexpr const char* HouseAdBadge = "HOUSE_AD_BADGE";
+    static constexpr const char* HouseAdCloseIn = "HOUSE_AD_CLOSE_IN";   // {0} = seconds
+    static constexpr const char* HouseAdRewardIn = "HOUSE_AD_REWARD_IN"; // {0} = seconds
+    static constexpr const char* HouseAdRewarded = "HOUSE_AD_REWARDED";
+    static constexpr const char* HouseAdSkip = "HOUSE_AD_SKIP";
+    static constexpr const char* HouseAdPlayNow = "HOUSE_AD_PLAY_NOW";
+    static constexpr const char* HouseAdTitle1 = "HOUSE_AD_TITLE_1";
+    static constexpr const char* HouseAdTitle2 = "HOUSE_AD_TITLE_2";
+    static constexpr const char* HouseAdTitle3 = "HOUSE_AD_TITLE_3";
+    static constexpr const char* HouseAdTitle4 = "HOUSE_AD_TITLE_4";
+
     // Every key above, so a test can hold the table to them.
-    static constexpr std::array<const char*, 64> All{
+    static constexpr std::array<const char*, 74> All{
         LevelTitle,
         GuideTapTile,
         GuideMergeTiles,
@@ -141,6 +153,16 @@ public:
         Free,
         ShareCopied,
         LevelUnreadable,
+        HouseAdBadge,
+        HouseAdCloseIn,
+        HouseAdRewardIn,
+        HouseAdRewarded,
+        HouseAdSkip,
+        HouseAdPlayNow,
+        HouseAdTitle1,
+        HouseAdTitle2,
+        HouseAdTitle3,
+        HouseAdTitle4,
     };
 };
 

@@ -1,5 +1,6 @@
 #include "assets/AssetGenerator.h"
 
+#include "assets/AdCreativePainter.h"
 #include "assets/BackgroundPainter.h"
 #include "assets/IconPainter.h"
 #include "assets/PngWriter.h"
@@ -97,6 +98,16 @@ void AssetGenerator::Catalogue() {
             [&bg] { return BackgroundPainter(bg).Jpeg(); });
         m_files.back().picture = [&bg] { return BackgroundPainter(bg).Render().ToRgba(); };
     }
+    // The house advertisements: each shows another tile set on another background.
+    if (!r.tileSets.empty() && !r.backgrounds.empty())
+        for (int n = 0; n < AdCreativePainter::kCount; ++n) {
+            const TileSetRecipe& set = r.tileSets[static_cast<std::size_t>(n) % r.tileSets.size()];
+            const BackgroundRecipe& bg =
+                r.backgrounds[static_cast<std::size_t>(n * 3 + 1) % r.backgrounds.size()];
+            Add("Textures/Ads/house_" + std::to_string(n) + ".jpg",
+                [&set, &bg] { return AdCreativePainter(set, bg).Jpeg(); });
+            m_files.back().picture = [&set, &bg] { return AdCreativePainter(set, bg).Picture(); };
+        }
     for (const std::string& name : IconPainter::RewardNames())
         AddPicture("Textures/Reward/" + name + ".png",
                    [this, name] { return IconPainter(m_recipes.ui).Reward(name); });

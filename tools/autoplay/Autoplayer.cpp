@@ -92,6 +92,17 @@ bool Autoplayer::TimeUp() const {
     return m_options.minutes > 0 && m_result.gameSeconds >= m_options.minutes * 60;
 }
 
+bool Autoplayer::SeeOffAdvertisement() {
+    for (double waited = 0; waited < kAdvertisementLimit; waited += kTapPause) {
+        if (!m_view.ButtonEndingIn("HouseAd/Creative")) return true;
+        if (const auto close = m_view.ButtonEndingIn("HouseAd/Close")) {
+            if (!Command("tap " + *close)) return false;
+        }
+        if (!Wait(kTapPause) || !Look()) return false;
+    }
+    return Fail(fmt::format("an advertisement stayed on screen for {} s of game time", kAdvertisementLimit));
+}
+
 bool Autoplayer::WaitForDeal() {
     // The loading screen, the switch to the game scene and the layers flying in.
     for (double waited = 0; waited < kDealLimit; waited += kTapPause) {
@@ -110,6 +121,7 @@ std::optional<Autoplayer::LevelEnd> Autoplayer::PlayLevel(bool withScreenshots, 
     int idle = 0;
     while (!m_view.Over()) {
         if (TimeUp()) return LevelEnd::TimeUp;
+        if (!SeeOffAdvertisement()) return std::nullopt;
         if (idle > kIdleLimit) {
             Fail(m_view.Tiles.empty()
                      ? std::string("the board is empty but the level did not end")

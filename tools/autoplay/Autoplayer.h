@@ -50,6 +50,8 @@ public:
     static constexpr double kTapPause = 0.25;
     // How long the player waits for a level to be dealt before it gives up, in game seconds.
     static constexpr double kDealLimit = 60;
+    // The longest an advertisement may keep the player from the game, in game seconds.
+    static constexpr double kAdvertisementLimit = 30;
 
     explicit Autoplayer(AutoplayOptions options);
     AutoplayResult Run();
@@ -62,6 +64,9 @@ private:
     bool Wait(double seconds);
     bool Look(); // into m_view
     bool WaitForDeal();
+    // An advertisement over the game is watched until its close button shows, then closed, as a
+    // player would; false (with m_result.error) when it never lets go.
+    bool SeeOffAdvertisement();
     // Plays the dealt level to its end; `advance`: look for the next-level button after a win.
     std::optional<LevelEnd> PlayLevel(bool withScreenshots, bool advance);
     bool Screenshot(const char* name);

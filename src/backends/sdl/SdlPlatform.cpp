@@ -5,12 +5,15 @@
 #include "engine/scene/Engine.h"
 
 #include <SDL.h>
+#include <fcntl.h>
 #include <ifaddrs.h>
 #include <net/if.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <fstream>
 #include <map>
@@ -23,6 +26,36 @@ namespace {
 const Logger log{"SdlPlatform"};
 
 using WallClock = std::chrono::steady_clock;
+
+bool IsUuid(const std::string& s) {
+    if (s.size() != 36) return false;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
+        if (dash ? s[i] != '-' : std::isxdigit(static_cast<unsigned char>(s[i])) == 0) return false;
+    }
+    return true;
+}
+
+// A version 4 (random) UUID in its 8-4-4-4-12 form.
+std::string RandomUuid() {
+    std::random_device random;
+    std::uint8_t bytes[16];
+    for (std::size_t i = 0; i < 16; i += 4) {
+        const std::uint32_t word = random();
+        for (std::size_t k = 0; k < 4; ++k)
+            bytes[i + k] = static_cast<std::uint8_t>(word >> (8 * k));
+    }
+    bytes[6] = static_cast<std::uint8_t>((bytes[6] & 0x0F) | 0x40);
+    bytes[8] = static_cast<std::uint8_t>((bytes[8] & 0x3F) | 0x80);
+    static const char* hex = "0123456789abcdef";
+    std::string id;
+    for (std::size_t i = 0; i < 16; ++i) {
+        if (i == 4 || i == 6 || i == 8 || i == 10) id.push_back('-');
+        id.push_back(hex[bytes[i] >> 4]);
+        id.push_back(hex[bytes[i] & 0xF]);
+    }
+    return id;
+}
 
 bool IsDeviceId(const std::string& s) {
     return s.size() == 32 && std::all_of(s.begin(), s.end(), [](char c) {
@@ -60,26 +93,24 @@ std::string SdlPlatform::LoadOrMakeDeviceId() const {
     if (!path.empty()) {
         std::ifstream in(path);
         std::string stored;
-        if (in >> stored && IsDeviceId(stored)) return stored;
+        // Ids of 32 hexadecimal digits come from installs older than the UUID form; they are kept.
+        if (in >> stored && (IsUuid(stored) || IsDeviceId(stored))) return stored;
     }
-    // A desktop has no id meant for apps; a random one kept with the player's data is stable and
+    // A desktop has no id meant for apps; a random UUID kept with the player's data is stable and
     // says nothing about the machine.
-    std::random_device random;
-    std::string id;
-    static const char* hex = "0123456789abcdef";
-    for (int i = 0; i < 4; ++i) {
-        const std::uint32_t word = random();
-        for (int shift = 28; shift >= 0; shift -= 4)
-            id.push_back(hex[(word >> shift) & 0xF]);
-    }
+    const std::string id = RandomUuid();
     if (path.empty()) return id;
     auto partial = path;
     partial += ".partial";
     std::error_code ec;
-    {
-        std::ofstream out(partial, std::ios::trunc);
-        out << id << '\n';
-        if (!out.flush()) ec = std::make_error_code(std::errc::io_error);
+    // Only the player may read it: it stands for the advertising identifier.
+    const int fd = ::open(partial.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        ec = std::error_code(errno, std::generic_category());
+    } else {
+        const std::string line = id + "\n";
+        const bool written = ::write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size());
+        if (::close(fd) != 0 || !written) ec = std::make_error_code(std::errc::io_error);
     }
     if (!ec) std::filesystem::rename(partial, path, ec);
     if (ec) {
@@ -89,8 +120,11 @@ std::string SdlPlatform::LoadOrMakeDeviceId() const {
     return id;
 }
 
-bool SdlPlatform::RequestAdvertisingId(std::function<void(const std::string&, bool, const std::string&)>) {
-    return false; // desktops have no advertising identifier
+bool SdlPlatform::RequestAdvertisingId(
+    std::function<void(const std::string&, bool, const std::string&)> done) {
+    // A desktop has no advertising identifier: the answer is an empty one, on a later frame.
+    if (!done) return false;
+    return m_options.answers.Post([done = std::move(done)] { done({}, false, {}); });
 }
 
 std::string SdlPlatform::LanguageName(const std::string& code) {

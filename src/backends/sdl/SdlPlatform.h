@@ -8,6 +8,7 @@
 //     SdlPlatform host({"com.plumvale.game", "0.1.0", dataFolder}, window.get());
 //     auto stats = host.Run(engine, 0);    // until the window closes or the game quits
 
+#include "engine/time/MainThreadQueue.h"
 #include "platform/HostFacilities.h"
 
 #include <cstdint>
@@ -27,6 +28,9 @@ struct SdlPlatformOptions {
     std::filesystem::path dataFolder; // an existing folder; empty: nothing is kept between runs
     // Names the player's language ("English", "Chinese"); unset, SDL's preferred locale decides.
     std::function<std::string()> systemLanguage = {};
+    // Where answers that come later (the advertising identifier) are handed to the game; without
+    // one the platform cannot answer them.
+    MainThreadQueue::Poster answers = {};
 };
 
 // What one run of the loop did.

@@ -5,6 +5,8 @@
 
 #include "engine/base/Math.h"
 
+#include <functional>
+#include <utility>
 #include <vector>
 
 namespace pv {
@@ -23,8 +25,12 @@ public:
     void Push(RawPointerEvent e) { m_pending.push_back(e); }
     void PressBack() { m_backPending = true; }
 
-    // The back key was pressed this frame.
+    // The back key was pressed this frame (and no taker took it).
     bool BackKeyDown() const { return m_backThisFrame; }
+    // A layer drawn over the whole application (a full-screen advertisement) that answers the back
+    // key before the game sees it: the taker runs when the key is pressed and answers true to keep
+    // it. One taker at a time; an empty one removes it.
+    void SetBackKeyTaker(std::function<bool()> taker) { m_backTaker = std::move(taker); }
     // Pointer currently pressed.
     bool PointerPressed() const { return m_pressed; }
     Vec2 PointerScreenPosition() const { return m_position; }
@@ -33,6 +39,11 @@ public:
     std::vector<RawPointerEvent> BeginFrame() {
         m_backThisFrame = m_backPending;
         m_backPending = false;
+        if (m_backThisFrame && m_backTaker) {
+            // A copy: the taker may remove itself.
+            const auto taker = m_backTaker;
+            if (taker()) m_backThisFrame = false;
+        }
         std::vector<RawPointerEvent> events;
         events.swap(m_pending);
         for (auto& e : events) {
@@ -47,6 +58,7 @@ private:
     std::vector<RawPointerEvent> m_pending;
     bool m_backPending = false;
     bool m_backThisFrame = false;
+    std::function<bool()> m_backTaker;
     bool m_pressed = false;
     Vec2 m_position;
 };

@@ -30,13 +30,20 @@ TEST(SdlPlatform, TheComposingProgramMayNameTheLanguageItself) {
 TEST(SdlPlatform, DeviceIdIsKeptInTheDataFolder) {
     test::TempFolder folder;
     const std::string first = SdlPlatform({"a", "1", folder.Path()}, nullptr).DeviceUniqueId();
-    EXPECT_EQ(first.size(), 32u);
+    // A random (version 4) UUID, readable by the player alone.
+    ASSERT_EQ(first.size(), 36u);
+    EXPECT_EQ(first[14], '4');
+    EXPECT_NE(std::string("89ab").find(first[19]), std::string::npos);
+    EXPECT_EQ(std::filesystem::status(folder.Path() / "device_id").permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     EXPECT_EQ(SdlPlatform({"a", "1", folder.Path()}, nullptr).DeviceUniqueId(), first);
+    // An id of an older install (32 hexadecimal digits) is kept.
+    std::ofstream(folder.Path() / "device_id") << "0123456789abcdef0123456789abcdef\n";
+    EXPECT_EQ(SdlPlatform({"a", "1", folder.Path()}, nullptr).DeviceUniqueId(), "0123456789abcdef0123456789abcdef");
     // A damaged file gives a fresh id, not a broken one.
     std::ofstream(folder.Path() / "device_id") << "garbage";
     const std::string fresh = SdlPlatform({"a", "1", folder.Path()}, nullptr).DeviceUniqueId();
-    EXPECT_EQ(fresh.size(), 32u);
-    EXPECT_NE(fresh, "garbage");
+    EXPECT_EQ(fresh.size(), 36u);
 }
 
 TEST(SdlPlatform, OnlyWebAndMailAddressesAreOpened) {
@@ -47,6 +54,22 @@ TEST(SdlPlatform, OnlyWebAndMailAddressesAreOpened) {
     host.OpenUrl("no scheme at all");
     EXPECT_EQ(log.Errors().size(), 3u);
     EXPECT_FALSE(host.RequestAdvertisingId([](const std::string&, bool, const std::string&) { FAIL(); }));
+}
+
+TEST(SdlPlatform, AdvertisingIdIsAnsweredEmptyOnALaterFrame) {
+    MainThreadQueue queue;
+    SdlPlatformOptions options;
+    options.answers = queue.GetPoster();
+    SdlPlatform host(options, nullptr);
+    int answers = 0;
+    ASSERT_TRUE(host.RequestAdvertisingId([&](const std::string& id, bool tracking, const std::string&) {
+        ++answers;
+        EXPECT_EQ(id, "");
+        EXPECT_FALSE(tracking);
+    }));
+    EXPECT_EQ(answers, 0);
+    queue.Drain();
+    EXPECT_EQ(answers, 1);
 }
 
 class QuitAt : public Component {
