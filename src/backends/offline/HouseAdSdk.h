@@ -38,9 +38,9 @@ struct HouseAdOptions {
     double interstitialCloseSeconds = 3;
     double rewardSeconds = 5;
     std::uint64_t seed = 1; // draws of the fill
-    std::shared_ptr<Font> font;
+    std::shared_ptr<Font> font = {};
     // The player's text for a key of the table (HouseAdSdk::k*); unset or none: the English one.
-    std::function<std::optional<std::string>(std::string_view key)> text;
+    std::function<std::optional<std::string>(std::string_view key)> text = {};
     // Where the creatives are loaded from; null: Resources::TryCurrent().
     Resources* resources = nullptr;
 };

@@ -1,0 +1,221 @@
+// The house-ad service on the engine's hand-stepped clock: loads that report after their time with
+// the configured fill, full-screen shows with their close button and reward countdown, taps and
+// the back key, and notifications that always come on a later frame.
+#include "backends/offline/HouseAdSdk.h"
+
+#include "backends/headless/ScriptedPointer.h"
+#include "engine/scene/Engine.h"
+#include "engine/scene/Node.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Screen.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace pv;
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+const std::string kUnit = "unit";
+
+class HouseAdSdkTest : public ::testing::Test {
+protected:
+    HouseAdSdkTest() { Screen::SetSize({540, 960}, {540, 960}); }
+
+    // The SDK, initialised, its notifications written to `heard` as "<what> <format>".
+    HouseAdSdk& Make(HouseAdOptions options = {}) {
+        sdk = std::make_unique<HouseAdSdk>(engine, std::move(options));
+        AdMediationCallbacks c;
+        auto name = [](AdFormat f) { return f == AdFormat::Rewarded ? std::string(" rewarded") : " interstitial"; };
+        c.loaded = [=, this](AdFormat f, const AdInfo&) { heard.push_back("loaded" + name(f)); };
+        c.loadFailed = [=, this](AdFormat f, const std::string&, int code) {
+            heard.push_back("load failed" + name(f) + " " + std::to_string(code));
+        };
+        c.displayed = [=, this](AdFormat f, const AdInfo& info) {
+            heard.push_back("displayed" + name(f) + " " + info.placement);
+        };
+        c.displayFailed = [=, this](AdFormat f, const AdInfo&, int code) {
+            heard.push_back("display failed" + name(f) + " " + std::to_string(code));
+        };
+        c.clicked = [=, this](AdFormat f, const AdInfo&) { heard.push_back("clicked" + name(f)); };
+        c.hidden = [=, this](AdFormat f, const AdInfo&) { heard.push_back("hidden" + name(f)); };
+        c.rewarded = [this](const AdInfo&, const AdReward&) { heard.push_back("reward"); };
+        sdk->SetCallbacks(std::move(c));
+        bool started = false;
+        sdk->Initialize("key", [&started] { started = true; });
+        EXPECT_FALSE(started); // never inside the call
+        engine.Tick(kFrame);
+        EXPECT_TRUE(started);
+        return *sdk;
+    }
+    // Loads one advertisement of the kind and waits for it.
+    void Loaded(AdFormat format) {
+        if (format == AdFormat::Rewarded)
+            sdk->LoadRewardedAd(kUnit);
+        else
+            sdk->LoadInterstitial(kUnit);
+        engine.RunFor(1.6, kFrame);
+        heard.clear();
+    }
+    Node* Overlay(const std::string& path) {
+        Node* node = engine.Scenes().PersistentRoot().Find("HouseAd/" + path);
+        return node && node->ActiveInHierarchy() ? node : nullptr;
+    }
+    void Tap(const std::string& path) {
+        Node* node = Overlay(path);
+        ASSERT_NE(node, nullptr) << path;
+        ScriptedPointer(engine, kFrame).Tap(node->LocalToWorld(node->LocalRect().Center()));
+    }
+
+    Engine engine;
+    std::unique_ptr<HouseAdSdk> sdk;
+    std::vector<std::string> heard;
+};
+
+} // namespace
+
+TEST_F(HouseAdSdkTest, LoadsReportAfterTheirTimeAsTheFillSays) {
+    struct Case {
+        double fill;
+        const char* heard;
+        bool ready;
+    };
+    for (const Case c : {Case{1.0, "loaded interstitial", true}, Case{0.0, "load failed interstitial 204", false}}) {
+        SCOPED_TRACE(c.fill);
+        heard.clear();
+        HouseAdSdk& ads = Make({.fill = c.fill, .loadSeconds = 1.5});
+        ads.LoadInterstitial(kUnit);
+        engine.RunFor(1.4, kFrame);
+        EXPECT_TRUE(heard.empty());
+        EXPECT_FALSE(ads.IsInterstitialReady(kUnit));
+        engine.RunFor(0.2, kFrame);
+        EXPECT_EQ(heard, std::vector<std::string>{c.heard});
+        EXPECT_EQ(ads.IsInterstitialReady(kUnit), c.ready);
+        EXPECT_FALSE(ads.IsRewardedAdReady(kUnit));
+    }
+    // Half the loads fill, give or take, with a fill of one half.
+    HouseAdSdk& ads = Make({.fill = 0.5, .loadSeconds = 0, .seed = 3});
+    int filled = 0;
+    for (int i = 0; i < 200; ++i) {
+        ads.LoadRewardedAd("u" + std::to_string(i));
+        engine.Tick(kFrame);
+        filled += ads.IsRewardedAdReady("u" + std::to_string(i));
+    }
+    EXPECT_GT(filled, 70);
+    EXPECT_LT(filled, 130);
+}
+
+TEST_F(HouseAdSdkTest, AnInterstitialCoversEverythingAndClosesOnlyAfterThreeSeconds) {
+    // A button of the game underneath, on its own canvas.
+    Node* game = Node::Create("GameCanvas");
+    game->AddComponent<Canvas>();
+    Node* below = Node::Create("Below", game);
+    below->sizeDelta = {400, 400};
+    below->AddComponent<Image>()->SetRaycastTarget(true);
+    int belowClicks = 0;
+    below->AddComponent<Button>()->onClick.AddListener([&] { ++belowClicks; });
+
+    HouseAdSdk& ads = Make();
+    Loaded(AdFormat::Interstitial);
+    ads.ShowInterstitial(kUnit, "Level_Complete");
+    EXPECT_TRUE(heard.empty()); // reported on the next frame
+    EXPECT_FALSE(ads.IsInterstitialReady(kUnit)); // used up
+    engine.Tick(kFrame);
+    EXPECT_EQ(heard, std::vector<std::string>{"displayed interstitial Level_Complete"});
+    ASSERT_TRUE(ads.Current());
+    EXPECT_EQ(ads.Current()->secondsLeft, 3);
+    EXPECT_EQ(Overlay("Close"), nullptr);
+
+    // The game underneath takes no tap, and the back key neither closes the advertisement nor
+    // reaches the game.
+    ScriptedPointer(engine, kFrame).Tap(below->LocalToWorld(below->LocalRect().Center()));
+    ScriptedPointer(engine, kFrame).Back();
+    EXPECT_FALSE(engine.GetInput().BackKeyDown());
+    EXPECT_EQ(belowClicks, 0);
+    EXPECT_FALSE(ads.Close());
+    ASSERT_TRUE(ads.Current());
+    // The tap landed on the creative.
+    EXPECT_EQ(heard.back(), "clicked interstitial");
+
+    engine.RunFor(3, kFrame);
+    EXPECT_EQ(ads.Current()->secondsLeft, 0);
+    EXPECT_TRUE(ads.Current()->closable);
+    heard.clear();
+    Tap("Close");
+    EXPECT_FALSE(ads.Current());
+    engine.Tick(kFrame);
+    EXPECT_EQ(heard, std::vector<std::string>{"hidden interstitial"});
+    EXPECT_EQ(Overlay(""), nullptr);
+    ScriptedPointer(engine, kFrame).Tap(below->LocalToWorld(below->LocalRect().Center()));
+    EXPECT_EQ(belowClicks, 1);
+}
+
+TEST_F(HouseAdSdkTest, ARewardedAdCountsDownFiveSecondsThenRewardsAndCanBeClosed) {
+    HouseAdSdk& ads = Make();
+    Loaded(AdFormat::Rewarded);
+    ads.ShowRewardedAd(kUnit, "Game_Over");
+    engine.Tick(kFrame);
+    EXPECT_EQ(ads.Current()->secondsLeft, 5);
+    EXPECT_NE(Overlay("Skip"), nullptr);
+    EXPECT_EQ(Overlay("Close"), nullptr);
+    engine.RunFor(4.8, kFrame);
+    EXPECT_EQ(ads.Current()->secondsLeft, 1);
+    EXPECT_EQ(heard, std::vector<std::string>{"displayed rewarded Game_Over"});
+    engine.RunFor(0.3, kFrame);
+    EXPECT_EQ(heard.back(), "reward");
+    EXPECT_EQ(Overlay("Skip"), nullptr);
+    Tap("Close");
+    engine.Tick(kFrame);
+    EXPECT_EQ(heard, (std::vector<std::string>{"displayed rewarded Game_Over", "reward", "hidden rewarded"}));
+}
+
+TEST_F(HouseAdSdkTest, ARewardedAdLeftEarlyIsHiddenWithoutItsReward) {
+    for (const bool backKey : {false, true}) {
+        SCOPED_TRACE(backKey);
+        HouseAdSdk& ads = Make();
+        Loaded(AdFormat::Rewarded);
+        ads.ShowRewardedAd(kUnit, "Game_Over");
+        engine.RunFor(2, kFrame);
+        if (backKey)
+            ScriptedPointer(engine, kFrame).Back();
+        else
+            Tap("Skip");
+        EXPECT_FALSE(ads.Current());
+        engine.RunFor(6, kFrame);
+        EXPECT_EQ(heard, (std::vector<std::string>{"displayed rewarded Game_Over", "hidden rewarded"}));
+        heard.clear();
+    }
+}
+
+TEST_F(HouseAdSdkTest, ShowsThatCannotHappenFailToDisplay) {
+    struct Case {
+        bool displayFails, load;
+        const char* heard;
+    };
+    for (const Case c : {Case{false, false, "display failed rewarded -24"},
+                         Case{true, true, "display failed rewarded -4205"}}) {
+        HouseAdSdk& ads = Make({.displayFails = c.displayFails});
+        if (c.load) Loaded(AdFormat::Rewarded);
+        heard.clear();
+        ads.ShowRewardedAd(kUnit, "Game_Over");
+        engine.Tick(kFrame);
+        EXPECT_EQ(heard, std::vector<std::string>{c.heard});
+        EXPECT_FALSE(ads.Current());
+        EXPECT_EQ(Overlay(""), nullptr);
+    }
+    // A second show while one is on screen.
+    HouseAdSdk& ads = Make();
+    Loaded(AdFormat::Interstitial);
+    ads.LoadRewardedAd("other");
+    engine.RunFor(1.6, kFrame);
+    ads.ShowInterstitial(kUnit, "a");
+    ads.ShowRewardedAd("other", "b");
+    engine.Tick(kFrame);
+    EXPECT_EQ(heard, (std::vector<std::string>{"loaded rewarded", "displayed interstitial a",
+                                               "display failed rewarded -23"}));
+}
