@@ -11,6 +11,7 @@
 #include "backends/headless/SilentAudioDevice.h"
 #include "backends/offline/BundledRemoteSettings.h"
 #include "backends/offline/HouseAdSdk.h"
+#include "backends/offline/LocalAnalytics.h"
 #include "backends/sdl/SdlAudioDevice.h"
 #include "backends/sdl/SdlClipboardShareSheet.h"
 #include "backends/sdl/SdlFontLocator.h"
@@ -46,6 +47,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Screen.h"
 #include "services/AdsWrapper.h"
+#include "services/AnalyticsManager.h"
 #include "services/EventManager.h"
 #include "services/NativeUtil.h"
 #include "services/Util.h"
@@ -132,6 +134,7 @@ struct GameHost::Parts {
     std::unique_ptr<TrackedPreferenceStore> prefs;
     std::unique_ptr<ObjectDatabase> database;
     std::unique_ptr<BundledRemoteSettings> remoteSettings;
+    std::unique_ptr<LocalAnalytics> analytics;
     ServicesConfig services;
     std::unique_ptr<SdlPlatform> platform;
     std::unique_ptr<SdlClipboardShareSheet> shareSheet;
@@ -153,6 +156,7 @@ struct GameHost::Parts {
         font.reset();
         DataManager::SetAtlas(nullptr);
         ForgetRunWideObjects();
+        AnalyticsManager::SetServices({});
         NativeUtil::SetShareSheet(nullptr);
         Util::SetHost(nullptr);
         PlayerPrefsUtil::SetStore(nullptr);
@@ -304,6 +308,15 @@ std::unique_ptr<GameHost> GameHost::Create(const GameHostOptions& options) {
     Node* settings = Node::Create("RemoteSettingProvider");
     settings->DontDestroyOnLoad();
     settings->AddComponent<RemoteSettingProvider>(*p->remoteSettings);
+    // Each analytics service keeps its own record in <data>/analytics/, written out every two
+    // seconds, on pause and at the end; the manager starts now so a first start sends FirstOpen.
+    p->analytics = std::make_unique<LocalAnalytics>(options.dataFolder / "analytics", &p->engine->Queue());
+    AnalyticsManager::SetServices({&p->analytics->Engine(), &p->analytics->Flurry(),
+                                   &p->analytics->Facebook(), &p->analytics->Firebase(), p->platform.get()});
+    Node* analytics = Node::Create("LocalAnalytics");
+    analytics->DontDestroyOnLoad();
+    analytics->AddComponent<LocalAnalyticsPump>(*p->analytics);
+    AnalyticsManager::Instance();
     // Advertisements: the house service that needs no network, behind the game's facade, which
     // lives as long as the run.
     HouseAdOptions ads;

@@ -6,16 +6,17 @@
 #include "core/CardGroup.h"
 #include "core/GameController.h"
 #include "core/MergeController.h"
+#include "economy/PlayerDataModule.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
-#include "economy/PlayerDataModule.h"
 #include "engine/ui/PointerRouter.h"
 #include "engine/ui/Text.h"
 #include "services/AdsWrapper.h"
+#include "services/AnalyticsManager.h"
 #include "shell/MessagePanel.h"
 #include "ui/UIBase.h"
 #include "ui/UIManager.h"
@@ -35,6 +36,8 @@ namespace pv {
 namespace {
 
 const Logger kLog{"ScriptDriver"};
+// How many of the latest analytics events a dump lists.
+constexpr std::size_t kDumpedEvents = 50;
 
 std::vector<std::string> Words(std::string_view line) {
     std::vector<std::string> words;
@@ -415,6 +418,21 @@ nlohmann::json ScriptDriver::Dump() {
                       {"tip", data ? data->TipPropCount() : 0},
                       {"shuffle", data ? data->ShufflePropCount() : 0}};
     state["prefs"] = m_host->Prefs();
+
+    // The latest analytics events, oldest first, as the services were sent them.
+    json analytics = json::array();
+    if (AnalyticsManager::CheckInstance()) {
+        const auto& recent = AnalyticsManager::Instance().RecentEvents();
+        const std::size_t skip = recent.size() > kDumpedEvents ? recent.size() - kDumpedEvents : 0;
+        for (auto it = recent.begin() + static_cast<std::ptrdiff_t>(skip); it != recent.end(); ++it) {
+            json params = json::object();
+            if (it->Param) params["param"] = *it->Param;
+            for (const auto& [key, value] : it->Params)
+                std::visit([&params, &k = key](const auto& v) { params[k] = v; }, value);
+            analytics.push_back({{"event", it->Name}, {"params", std::move(params)}});
+        }
+    }
+    state["analytics"] = std::move(analytics);
     return state;
 }
 

@@ -1,57 +1,103 @@
 #include "services/AnalyticsEvents.h"
 
 namespace pv {
+namespace {
+
+// Indexed by the member's number.
+constexpr std::array<const char*, kAnalyticsEventCount> kNames{
+    "kochava_campaign",
+    "install_network",
+    "install_creative",
+    "install_site",
+    "AdClick",
+    "AdView",
+    "HalfHourDuration",
+    "InstallSite",
+    "GDPRRequestFail",
+    "GDPRRequestSuccess",
+    "GDPRStateChange",
+    "FacebookDeepLink",
+    "AdjustAttribution",
+    "Campaign",
+    "CampaignLevel",
+    "FirstOpen",
+    "PassLevel10",
+    "PassLevel30",
+    "InterstitialAdClick",
+    "UserLevel4",
+    "UserLevel5",
+    "UserLevel6",
+    "LevelOfStopBalance",
+    "LevelOfBalance60",
+    "LevelOfBalance80",
+    "LevelOfBalance90",
+    "LevelOfBalance99",
+    "GuideStep1",
+    "GuideStep2",
+    "GuideEnd",
+    "ShowSuccessPanel",
+    "ShowFailPanel",
+    "ShowSettingPanel",
+    "ShowShopPanel",
+    "ShowWatchAdPanel",
+    "ShowCashRewardPanel",
+    "ShowTipsPanel",
+    "ShowThemePanel",
+    "ShowLevelsPanel",
+    "ShowGDPRPanel",
+    "LoadLevel",
+    "LevelSuccess",
+    "LevelFailed",
+    "SettingButtonClick",
+    "LevelsButtonClick",
+    "RetryButtonClick",
+    "AudioButtonClick",
+    "MusicButtonClick",
+    "ShopButtonClick",
+    "ThemeButtonClick",
+    "CollectButtonClick",
+    "MenuButtonClick",
+    "TipButtonClick",
+    "CashCollectButtonClick",
+    "CashCloseButtonClick",
+    "LevelCellClick",
+    "PropRecallClick",
+    "PropHintClick",
+    "PropShuffleClick",
+    "FailRetryButtonClick",
+    "FailReviveButtonClick",
+    "SuccessRetryButtonClick",
+    "SuccessNextButtonClick",
+    "ShopBuyPropRecallClick",
+    "ShopBuyPropHintClick",
+    "ShopBuyPropShuffleClick",
+    "ShopRewardAdClick",
+    "WatchAdClick",
+    "SelectSkinButtonClick",
+    "SelectThemeButtonClick",
+    "CampaignFrom",
+    "TurnTable_Show",
+    "TurnTable_Collect_More_Click",
+    "TurnTable_Collect_Click",
+    "TurnTable_Spin_Click",
+    "TurnTable_SpinAgain_Click",
+    "Show_DailyReward",
+    "Click_DailyReard_Collect",
+    "Click_DailyReard_Gift",
+};
+
+} // namespace
 
 const char* AnalyticsEventName(AnalyticsEvents event) {
-    switch (event) {
-    case AnalyticsEvents::AdClick:
-        return "AdClick";
-    case AnalyticsEvents::AdView:
-        return "AdView";
-    case AnalyticsEvents::PassLevel10:
-        return "PassLevel10";
-    case AnalyticsEvents::PassLevel30:
-        return "PassLevel30";
-    case AnalyticsEvents::UserLevel4:
-        return "UserLevel4";
-    case AnalyticsEvents::UserLevel5:
-        return "UserLevel5";
-    case AnalyticsEvents::UserLevel6:
-        return "UserLevel6";
-    case AnalyticsEvents::GuideStep1:
-        return "GuideStep1";
-    case AnalyticsEvents::GuideStep2:
-        return "GuideStep2";
-    case AnalyticsEvents::GuideEnd:
-        return "GuideEnd";
-    case AnalyticsEvents::ShowSuccessPanel:
-        return "ShowSuccessPanel";
-    case AnalyticsEvents::ShowFailPanel:
-        return "ShowFailPanel";
-    case AnalyticsEvents::LoadLevel:
-        return "LoadLevel";
-    case AnalyticsEvents::ShopButtonClick:
-        return "ShopButtonClick";
-    case AnalyticsEvents::MenuButtonClick:
-        return "MenuButtonClick";
-    case AnalyticsEvents::TipButtonClick:
-        return "TipButtonClick";
-    case AnalyticsEvents::PropRecallClick:
-        return "PropRecallClick";
-    case AnalyticsEvents::PropHintClick:
-        return "PropHintClick";
-    case AnalyticsEvents::PropShuffleClick:
-        return "PropShuffleClick";
-    case AnalyticsEvents::FailRetryButtonClick:
-        return "FailRetryButtonClick";
-    case AnalyticsEvents::FailReviveButtonClick:
-        return "FailReviveButtonClick";
-    case AnalyticsEvents::SuccessRetryButtonClick:
-        return "SuccessRetryButtonClick";
-    case AnalyticsEvents::SuccessNextButtonClick:
-        return "SuccessNextButtonClick";
-    }
-    return "";
+    const auto index = static_cast<std::int32_t>(event);
+    if (index < 0 || index >= kAnalyticsEventCount) return "";
+    return kNames[static_cast<std::size_t>(index)];
+}
+
+std::optional<AnalyticsEvents> AnalyticsEventByName(std::string_view name) {
+    for (std::size_t i = 0; i < kNames.size(); ++i)
+        if (name == kNames[i]) return static_cast<AnalyticsEvents>(i);
+    return std::nullopt;
 }
 
 } // namespace pv

@@ -1,0 +1,199 @@
+#include "backends/offline/AnalyticsSink.h"
+
+#include "engine/base/Log.h"
+
+#include <fmt/format.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace pv {
+namespace {
+
+constexpr Logger kLog{"AnalyticsSink"};
+
+void AppendValue(std::string& out, const AnalyticsValue& value) {
+    if (const auto* s = std::get_if<std::string>(&value)) {
+        AppendJsonString(out, *s);
+    } else if (const auto* n = std::get_if<std::int64_t>(&value)) {
+        fmt::format_to(std::back_inserter(out), "{}", *n);
+    } else if (const auto* d = std::get_if<double>(&value)) {
+        // JSON has no infinities or NaN.
+        if (std::isfinite(*d))
+            fmt::format_to(std::back_inserter(out), "{}", *d);
+        else
+            out += "null";
+    } else {
+        out += std::get<bool>(value) ? "true" : "false";
+    }
+}
+
+} // namespace
+
+void AppendJsonString(std::string& out, std::string_view text) {
+    out += '"';
+    for (const char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        switch (c) {
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        default:
+            if (c < 0x20)
+                fmt::format_to(std::back_inserter(out), "\\u{:04x}", c);
+            else
+                out += ch;
+        }
+    }
+    out += '"';
+}
+
+AnalyticsSink::AnalyticsSink(AnalyticsSinkOptions options) : m_options(std::move(options)) {
+    if (!m_options.unixMs)
+        m_options.unixMs = [] {
+            return std::chrono::duration_cast<std::chrono::milliseconds>(
+                       std::chrono::system_clock::now().time_since_epoch())
+                .count();
+        };
+    if (!m_options.steadyNow) m_options.steadyNow = [] { return std::chrono::steady_clock::now(); };
+    m_file = m_options.folder / (m_options.name + ".jsonl");
+    m_lastFlush = m_options.steadyNow();
+    m_buffer.reserve(16 * 1024);
+}
+
+AnalyticsSink::~AnalyticsSink() {
+    Flush();
+    CloseFile();
+}
+
+void AnalyticsSink::SetForward(std::function<void(std::string_view, const std::string&)> forward) {
+    m_forward = std::move(forward);
+}
+
+void AnalyticsSink::Begin() {
+    m_lineStart = m_buffer.size();
+    fmt::format_to(std::back_inserter(m_buffer), "{{\"t\":{},", m_options.unixMs());
+}
+
+void AnalyticsSink::End() {
+    m_buffer += '}';
+    if (m_forward) m_forward(m_options.name, m_buffer.substr(m_lineStart));
+    m_buffer += '\n';
+    FlushIfDue();
+}
+
+void AnalyticsSink::WriteEvent(std::string_view name, const AnalyticsParameters& parameters) {
+    Begin();
+    m_buffer += "\"event\":";
+    AppendJsonString(m_buffer, name);
+    m_buffer += ",\"params\":{";
+    bool first = true;
+    for (const auto& [key, value] : parameters) {
+        if (!first) m_buffer += ',';
+        first = false;
+        AppendJsonString(m_buffer, key);
+        m_buffer += ':';
+        AppendValue(m_buffer, value);
+    }
+    m_buffer += '}';
+    End();
+}
+
+void AnalyticsSink::WriteUserProperty(std::string_view name, std::string_view value) {
+    Begin();
+    m_buffer += "\"userProperty\":";
+    AppendJsonString(m_buffer, name);
+    m_buffer += ",\"value\":";
+    AppendJsonString(m_buffer, value);
+    End();
+}
+
+void AnalyticsSink::WriteUserId(std::string_view id) {
+    Begin();
+    m_buffer += "\"userId\":";
+    AppendJsonString(m_buffer, id);
+    End();
+}
+
+void AnalyticsSink::FlushIfDue() {
+    if (m_buffer.empty()) return;
+    if (m_options.steadyNow() - m_lastFlush >= m_options.flushEvery) Flush();
+}
+
+bool AnalyticsSink::OpenFile() {
+    if (m_fd >= 0) return true;
+    std::error_code ec;
+    std::filesystem::create_directories(m_options.folder, ec);
+    if (!std::filesystem::is_directory(m_options.folder, ec)) {
+        errno = ENOTDIR;
+        return false;
+    }
+    // The player's own folder: nobody else on the machine reads what they played.
+    if (::chmod(m_options.folder.c_str(), 0700) != 0) {
+        kLog.Error("the analytics folder cannot be made private: {}", std::strerror(errno));
+        return false;
+    }
+    m_fd = ::open(m_file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    if (m_fd < 0) return false;
+    struct stat st {};
+    if (::fchmod(m_fd, 0600) != 0 || ::fstat(m_fd, &st) != 0) {
+        CloseFile();
+        return false;
+    }
+    m_fileSize = static_cast<std::size_t>(st.st_size);
+    return true;
+}
+
+void AnalyticsSink::CloseFile() {
+    if (m_fd >= 0) ::close(m_fd);
+    m_fd = -1;
+}
+
+void AnalyticsSink::Flush() {
+    m_lastFlush = m_options.steadyNow();
+    if (m_buffer.empty()) return;
+    bool ok = OpenFile();
+    if (ok && m_fileSize > 0 && m_fileSize + m_buffer.size() > m_options.rotateBytes) {
+        CloseFile();
+        std::error_code ec;
+        std::filesystem::path older = m_file;
+        older += ".1";
+        std::filesystem::rename(m_file, older, ec);
+        if (ec) kLog.Error("{}.jsonl cannot be set aside: {}", m_options.name, ec.message());
+        ok = OpenFile();
+    }
+    std::size_t written = 0;
+    while (ok && written < m_buffer.size()) {
+        const ssize_t n = ::write(m_fd, m_buffer.data() + written, m_buffer.size() - written);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            ok = false;
+            break;
+        }
+        written += static_cast<std::size_t>(n);
+    }
+    m_fileSize += written;
+    if (!ok && !m_failing)
+        kLog.Error("{}.jsonl cannot be written ({}); its events are dropped until it can", m_options.name,
+                   std::strerror(errno));
+    m_failing = !ok;
+    m_buffer.clear();
+}
+
+} // namespace pv

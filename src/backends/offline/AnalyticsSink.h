@@ -1,0 +1,79 @@
+#pragma once
+// One analytics service's local record: JSON lines in <folder>/<name>.jsonl, one per event
+//
+//     {"t":1766650000123,"event":"LoadLevel","params":{"param":"12"}}
+//     {"t":1766650000124,"userProperty":"CampaignFrom","value":"Organic"}
+//     {"t":1766650000125,"userId":"3CD24FB0D6963F7D"}
+//
+// Lines are gathered in memory and written at least every two seconds (FlushIfDue, called every
+// frame), on application pause and when the sink goes. Before a write would take the file past
+// 1 MiB it becomes <name>.jsonl.1 (replacing the older one) and a fresh file starts. The folder is
+// the player's only (0700), the files too (0600). A file that cannot be written costs the lines of
+// that write and one log line, never the game. Main thread only.
+
+#include "platform/AnalyticsSdk.h"
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace pv {
+
+struct AnalyticsSinkOptions {
+    std::filesystem::path folder; // <data>/analytics
+    std::string name;             // "flurry" writes flurry.jsonl
+    std::size_t rotateBytes = 1u << 20;
+    std::chrono::milliseconds flushEvery{2000};
+    // Unix milliseconds of a line; the system clock unless set.
+    std::function<std::int64_t()> unixMs;
+    // Steady time for the flush interval; the steady clock unless set.
+    std::function<std::chrono::steady_clock::time_point()> steadyNow;
+};
+
+class AnalyticsSink {
+public:
+    explicit AnalyticsSink(AnalyticsSinkOptions options);
+    ~AnalyticsSink();
+    AnalyticsSink(const AnalyticsSink&) = delete;
+    AnalyticsSink& operator=(const AnalyticsSink&) = delete;
+
+    void WriteEvent(std::string_view name, const AnalyticsParameters& parameters);
+    void WriteUserProperty(std::string_view name, std::string_view value);
+    void WriteUserId(std::string_view id);
+
+    // Writes what is gathered when the last write is flushEvery ago.
+    void FlushIfDue();
+    void Flush();
+
+    // Every line also goes here (an outside collector), without its newline.
+    void SetForward(std::function<void(std::string_view name, const std::string& line)> forward);
+
+    const std::filesystem::path& File() const { return m_file; }
+    const std::string& Name() const { return m_options.name; }
+    std::size_t Pending() const { return m_buffer.size(); }
+
+private:
+    void Begin();
+    void End();
+    bool OpenFile();
+    void CloseFile();
+
+    AnalyticsSinkOptions m_options;
+    std::filesystem::path m_file;
+    std::string m_buffer;
+    std::size_t m_lineStart = 0;
+    std::size_t m_fileSize = 0;
+    int m_fd = -1;
+    bool m_failing = false; // the last write failed; said once until one works again
+    std::chrono::steady_clock::time_point m_lastFlush;
+    std::function<void(std::string_view, const std::string&)> m_forward;
+};
+
+// Appends `text` as a JSON string (quoted, escaped).
+void AppendJsonString(std::string& out, std::string_view text);
+
+} // namespace pv

@@ -1,0 +1,68 @@
+// The shipped game's analytics, headless: what a fresh install reports, what the dump lists and
+// what each local service keeps in the data folder.
+#include "GameDriverFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+using namespace pv;
+using nlohmann::json;
+
+namespace {
+
+class AnalyticsGame : public test::GameDriverFixture {
+protected:
+    AnalyticsGame() : GameDriverFixture(3) {}
+
+    std::vector<json> Kept(const std::string& service) const {
+        std::vector<json> lines;
+        std::ifstream in(data.Path() / "analytics" / (service + ".jsonl"));
+        for (std::string line; std::getline(in, line);)
+            lines.push_back(json::parse(line));
+        return lines;
+    }
+    static std::vector<std::string> Names(const std::vector<json>& lines) {
+        std::vector<std::string> names;
+        for (const json& line : lines)
+            if (line.contains("event")) names.push_back(line["event"]);
+        return names;
+    }
+};
+
+} // namespace
+
+TEST_F(AnalyticsGame, AFreshInstallReportsFirstOpenOnceAndEveryServiceKeepsItsEvents) {
+    ScriptDriver driver(Factory());
+    Run(driver, "wait 3");
+    const json first = Run(driver, "dump -")["analytics"];
+    ASSERT_GE(first.size(), 2u) << first;
+    EXPECT_EQ(first[0], json({{"event", "FirstOpen"}, {"params", json::object()}}));
+    // The first launch plays the guided level.
+    EXPECT_EQ(first[1], json({{"event", "GuideStep1"}, {"params", json::object()}}));
+
+    Run(driver, "restart"); // the first run's records are written out as it ends
+    Run(driver, "wait 3");
+    const json second = Run(driver, "dump -")["analytics"];
+    ASSERT_FALSE(second.empty());
+    for (const json& event : second)
+        EXPECT_NE(event["event"], "FirstOpen") << second;
+    EXPECT_EQ(second[0]["event"], "LoadLevel");
+    EXPECT_EQ(second[0]["params"], json({{"param", "0"}})) << second;
+
+    // The engine's service and Flurry are ready at once; Facebook and Firebase a frame later,
+    // so the first start's FirstOpen is theirs only.
+    const std::vector<std::string> kept = Names(Kept("engine"));
+    ASSERT_GE(kept.size(), 2u);
+    EXPECT_EQ(kept[0], "FirstOpen");
+    EXPECT_EQ(Names(Kept("flurry")), kept);
+    std::vector<std::string> later(kept.begin() + 1, kept.end());
+    EXPECT_EQ(Names(Kept("facebook")), later);
+    EXPECT_EQ(Names(Kept("firebase")), later);
+    const std::vector<json> firebase = Kept("firebase");
+    ASSERT_FALSE(firebase.empty());
+    EXPECT_EQ(firebase[0],
+              json({{"t", firebase[0]["t"]}, {"userProperty", "sign_up_method"}, {"value", "Google"}}));
+}
