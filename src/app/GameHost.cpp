@@ -86,16 +86,6 @@ std::map<std::string, PrefType> KnownKeys(const std::filesystem::path& file) {
     return keys;
 }
 
-// Hands what arrived from worker threads to the engine at the start of every frame.
-struct DeliveryPump {
-    MainThreadQueue* from;
-    MainThreadQueue* to;
-    void operator()() const {
-        from->Drain();
-        to->Post(*this);
-    }
-};
-
 // The mediation account of the house service. Public by nature (they travel inside every copy of
 // the game), so nothing secret; they are still never logged.
 AdUnitSettings HouseAdUnits() {
@@ -255,7 +245,7 @@ std::unique_ptr<GameHost> GameHost::Create(const GameHostOptions& options) {
     });
     NativeUtil::SetShareSheet(p->shareSheet.get());
     p->engine = std::move(engine);
-    p->engine->Queue().Post(DeliveryPump{&p->deliveries, &p->engine->Queue()});
+    p->engine->AddFeed(p->deliveries);
     p->atlas = std::make_unique<TextureAtlas>(&p->Renderer());
     // Tile faces and interface pictures share the atlas with the glyphs: a board draws in a few calls.
     DataManager::SetAtlas(p->atlas.get());
@@ -284,9 +274,12 @@ std::unique_ptr<GameHost> GameHost::Create(const GameHostOptions& options) {
     p->scene->SetClearColor({16, 10, 24, 255});
     SceneRenderer* scene = p->scene.get();
     if (options.headless && options.drawOnDemand)
-        p->engine->SetRenderer([] { Canvas::RefreshAll(); });
+        p->engine->SetFrameRenderer([] {
+            Canvas::RefreshAll();
+            return false; // drawn only for a screenshot, outside the frames
+        });
     else
-        p->engine->SetRenderer([scene] { scene->Render(); });
+        p->engine->SetFrameRenderer([scene] { return scene->Render(); });
 
     SceneManager& scenes = p->engine->Scenes();
     if (options.demo) {

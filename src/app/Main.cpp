@@ -7,9 +7,11 @@
 #include "engine/base/DataFolder.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
+#include "engine/scene/FrameStats.h"
 
 #include <SDL.h>
 #include <fmt/format.h>
+#include <sys/resource.h>
 
 #include <charconv>
 #include <cstdio>
@@ -50,6 +52,8 @@ constexpr const char* kUsage = R"(usage: plumvale [options]
   --ads always|never  every advertisement load fills, or none does (overrides the services file)
   --script FILE       play the commands in FILE (one a line; "-": read them from stdin and answer
                       each with one line on stdout), then exit; see README.md for the commands
+  --stats             at exit, print the frames run and drawn, the main thread's work per frame
+                      (p50, p99, max, frames over 16.7 ms) and the peak RSS (on stderr with --script -)
   --help              show this and exit
 )";
 
@@ -62,6 +66,7 @@ struct Options {
     int width = 540, height = 960;
     bool help = false;
     bool demo = false;
+    bool stats = false;
     std::string script;
     std::string services;
     std::optional<double> adsFill;
@@ -107,6 +112,8 @@ std::string Parse(int argc, char** argv, Options& o) {
             o.headless = true;
         } else if (arg == "--demo" && !inlineValue) {
             o.demo = true;
+        } else if (arg == "--stats" && !inlineValue) {
+            o.stats = true;
         } else if (arg == "--script") {
             if (!value(v) || v.empty()) return "--script needs a file name, or - for stdin";
             o.script = std::string(v);
@@ -242,6 +249,18 @@ int Run(const Options& options) {
     return ok ? 0 : 1;
 }
 
+long PeakRssKiB() {
+    rusage usage{};
+    return getrusage(RUSAGE_SELF, &usage) == 0 ? usage.ru_maxrss : 0; // KiB on Linux
+}
+
+void PrintStats(const Options& options) {
+    // With the stdin protocol stdout carries answers only.
+    std::FILE* out = options.script == "-" ? stderr : stdout;
+    std::fprintf(out, "plumvale: stats: %s\n",
+                 DescribeFrameStats(FrameStats::Process().Summary(), PeakRssKiB()).c_str());
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -256,6 +275,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     const int code = Run(options);
+    if (options.stats) PrintStats(options);
     SDL_Quit();
     return code;
 }

@@ -1,5 +1,7 @@
 #include "app/ScriptDriver.h"
 
+#include "engine/scene/FrameStats.h"
+
 #include "backends/headless/ScriptedPointer.h"
 #include "core/Card.h"
 #include "core/CardController.h"
@@ -9,6 +11,7 @@
 #include "economy/PlayerDataModule.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Engine.h"
+#include "engine/scene/FrameStats.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Button.h"
@@ -22,6 +25,7 @@
 #include "ui/UIManager.h"
 
 #include <fmt/format.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -177,11 +181,12 @@ ParsedLine ScriptDriver::Parse(std::string_view line) {
                 fmt::format("'wait' needs seconds from 0 to {}, not '{}'", kMaxWaitSeconds, words[1]));
         c.kind = Kind::Wait;
         c.seconds = *seconds;
-    } else if (name == "settle" || name == "back" || name == "restart" || name == "quit") {
+    } else if (name == "settle" || name == "back" || name == "restart" || name == "quit" || name == "stats") {
         if (!expect(0, "no arguments")) return parsed;
         c.kind = name == "settle"    ? Kind::Settle
                  : name == "back"    ? Kind::Back
                  : name == "restart" ? Kind::Restart
+                 : name == "stats"   ? Kind::Stats
                                      : Kind::Quit;
     } else if (name == "tap-tile") {
         if (!expect(3, "GROUP X Y")) return parsed;
@@ -267,6 +272,18 @@ ScriptDriver::Result ScriptDriver::Execute(const ScriptCommand& command) {
             ok = false;
             error = fmt::format("the state could not be written to '{}'", command.argument);
         }
+        break;
+    }
+    case Kind::Stats: {
+        // The whole process so far, restarts included.
+        const FrameStatsSummary stats = FrameStats::Process().Summary();
+        rusage usage{};
+        const long peakKiB = getrusage(RUSAGE_SELF, &usage) == 0 ? usage.ru_maxrss : 0;
+        result.output =
+            nlohmann::json{{"frames", stats.frames}, {"drawn", stats.drawn}, {"p50Ms", stats.p50Ms},
+                           {"p99Ms", stats.p99Ms},   {"maxMs", stats.maxMs}, {"slowFrames", stats.slowFrames},
+                           {"peakRssKiB", peakKiB}}
+                .dump();
         break;
     }
     case Kind::Restart:

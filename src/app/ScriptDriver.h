@@ -6,7 +6,8 @@
 //     return driver.RunScript(file, std::cout, std::cerr);     // 0, or 2 naming the failing line
 //
 // Commands: wait SECONDS, settle, tap-tile GROUP X Y, tap PATH, back, screenshot FILE, dump FILE
-// (or "-" for the output stream), restart, quit. Blank lines and lines starting with '#' are skipped.
+// (or "-" for the output stream), restart, quit, stats (the frame statistics of the process as JSON). Blank
+// lines and lines starting with '#' are skipped.
 
 #include "app/DriverHost.h"
 
@@ -23,7 +24,7 @@
 namespace pv {
 
 struct ScriptCommand {
-    enum class Kind { Wait, Settle, TapTile, Tap, Back, Screenshot, Dump, Restart, Quit };
+    enum class Kind { Wait, Settle, TapTile, Tap, Back, Screenshot, Dump, Restart, Quit, Stats };
     Kind kind = Kind::Quit;
     double seconds = 0;   // wait
     int group = 0;        // tap-tile

@@ -83,6 +83,9 @@ public:
     virtual std::optional<RgbaImage> ReadPixels() = 0;
     // The drawable size in pixels (HiDPI windows report more pixels than points).
     virtual PixelSize OutputSize() const = 0;
+    // Grows whenever the pixels of an existing texture change (UpdateTexture), so a frame drawn from
+    // the same geometry can tell that it would look different.
+    virtual std::uint64_t TextureRevision() const { return 0; }
 };
 
 } // namespace pv

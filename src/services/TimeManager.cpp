@@ -109,6 +109,13 @@ void TimeManager::Update() {
         if (it != items.end()) items.erase(it);
     }
     m_delete.clear();
+    // A loop that sleeps while nothing moves still wakes for the next timer.
+    double next = 0;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const double left = items[i]->intervalTime - (Now() - items[i]->startTime);
+        if (i == 0 || left < next) next = left;
+    }
+    if (!items.empty()) Engine::Current().WakeWithin(std::max(0.0, next));
 }
 
 } // namespace pv

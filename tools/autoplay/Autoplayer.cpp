@@ -45,6 +45,11 @@ std::string AutoplayResult::Summary() const {
         fmt::format("plumvale-autoplay: {} won, {} lost, {} taps, {:.1f} s of game time waited, "
                     "game peak RSS {}",
                     won, lost, taps, gameSeconds, memory);
+    if (frames)
+        line += fmt::format("; game frames {}, drawn {}, frame p50 {:.2f} ms, p99 {:.2f} ms, max {:.2f} ms, "
+                            "over 16.7 ms {}",
+                            frames->frames, frames->drawn, frames->p50Ms, frames->p99Ms, frames->maxMs,
+                            frames->slowFrames);
     if (!note.empty()) line += "; " + note;
     if (!error.empty()) line += "; error: " + error;
     return line;
@@ -72,6 +77,22 @@ bool Autoplayer::Wait(double seconds) {
     if (!Command(fmt::format("wait {}", seconds))) return false;
     m_result.gameSeconds += seconds;
     return true;
+}
+
+void Autoplayer::ReadFrameStats() {
+    std::string error;
+    const auto answer = m_game.Ask("stats", error);
+    if (!answer) return; // an older game without the command: the summary goes without
+    const nlohmann::json j = nlohmann::json::parse(*answer, nullptr, false);
+    if (!j.is_object()) return;
+    FrameFigures f;
+    f.frames = j.value("frames", std::uint64_t{0});
+    f.drawn = j.value("drawn", std::uint64_t{0});
+    f.p50Ms = j.value("p50Ms", 0.0);
+    f.p99Ms = j.value("p99Ms", 0.0);
+    f.maxMs = j.value("maxMs", 0.0);
+    f.slowFrames = j.value("slowFrames", std::uint64_t{0});
+    m_result.frames = f;
 }
 
 bool Autoplayer::Look() {
@@ -231,6 +252,7 @@ AutoplayResult Autoplayer::Run() {
             }
         }
         m_result.peakKiB = m_game.PeakResidentKiB();
+        if (m_result.outcome != AutoplayResult::Outcome::Failed) ReadFrameStats();
         // After a failure the game may hang or be gone; the process is ended when m_game goes.
         if (m_result.outcome != AutoplayResult::Outcome::Failed && !m_game.Finish(error)) Fail(error);
     }

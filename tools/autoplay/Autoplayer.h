@@ -28,6 +28,14 @@ struct AutoplayOptions {
     double timeoutSeconds = 90;
 };
 
+// The game's own account of its frames (its `stats` answer).
+struct FrameFigures {
+    std::uint64_t frames = 0;
+    std::uint64_t drawn = 0;
+    double p50Ms = 0, p99Ms = 0, maxMs = 0;
+    std::uint64_t slowFrames = 0;
+};
+
 struct AutoplayResult {
     // Ok: every level played was won, or on a timed run, the game never refused a command.
     enum class Outcome { Ok, Lost, Failed };
@@ -37,6 +45,7 @@ struct AutoplayResult {
     int taps = 0;
     double gameSeconds = 0; // counted from the waits the player sent; settling adds more
     std::optional<long> peakKiB;
+    std::optional<FrameFigures> frames;
     std::string note;  // why the run stopped early, when it did for a reason worth saying
     std::string error; // a protocol error or the game's crash, when failed
 
@@ -62,7 +71,8 @@ private:
     // Each answers false after setting m_result.error.
     bool Command(const std::string& command);
     bool Wait(double seconds);
-    bool Look(); // into m_view
+    bool Look();           // into m_view
+    void ReadFrameStats(); // into m_result.frames
     bool WaitForDeal();
     // An advertisement over the game is watched until its close button shows, then closed, as a
     // player would; false (with m_result.error) when it never lets go.

@@ -46,6 +46,7 @@ bool RecordingRenderer::UpdateTexture(TextureId texture, PixelRect area, const s
                                4u;
         std::memcpy(image.pixels.data() + at, rgba + static_cast<std::size_t>(y) * row, row);
     }
+    ++m_textureRevision;
     return true;
 }
 

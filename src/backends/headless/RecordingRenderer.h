@@ -33,6 +33,7 @@ public:
     // Nothing is rasterised, so there is no frame to read back: none.
     std::optional<RgbaImage> ReadPixels() override { return std::nullopt; }
     PixelSize OutputSize() const override { return m_outputSize; }
+    std::uint64_t TextureRevision() const override { return m_textureRevision; }
 
     void SetOutputSize(PixelSize size) { m_outputSize = size; }
 
@@ -55,6 +56,7 @@ private:
     PixelSize m_outputSize;
     std::map<TextureId, RgbaImage> m_textures;
     TextureId m_nextTexture = 1;
+    std::uint64_t m_textureRevision = 0;
     std::vector<RecordedDraw> m_frame;
     std::vector<RecordedDraw> m_lastFrame;
     std::vector<std::size_t> m_callsPerFrame;

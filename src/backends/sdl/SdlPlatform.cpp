@@ -3,6 +3,8 @@
 #include "backends/sdl/SdlWindow.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Engine.h"
+#include "engine/time/MainThreadQueue.h"
+#include "engine/ui/Screen.h"
 
 #include <SDL.h>
 #include <fcntl.h>
@@ -12,9 +14,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <fstream>
 #include <map>
 #include <random>
@@ -71,6 +75,21 @@ std::string Scheme(const std::string& url) {
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return scheme;
 }
+
+// Worker threads wake a sleeping loop with an event of this type (0 until the first windowed run).
+std::atomic<Uint32> g_wakeEvent{0};
+
+void WakeLoop() {
+    const Uint32 type = g_wakeEvent.load();
+    if (type == 0) return;
+    SDL_Event event{};
+    event.type = type;
+    SDL_PushEvent(&event);
+}
+
+// The longest the loop sleeps with nothing scheduled: a component that watches the clock in its
+// Update still sees a frame a second.
+constexpr double kLongestSleep = 1.0;
 
 double Median(std::vector<double> values) {
     if (values.empty()) return 0;
@@ -230,30 +249,60 @@ void SdlPlatform::OpenUrl(const std::string& url) {
     if (SDL_OpenURL(url.c_str()) != 0) log.Error("cannot open a {} address: {}", scheme, SDL_GetError());
 }
 
-void SdlPlatform::SetVSyncCount(int count) {
-    if (m_window) m_window->Renderer().SetVSync(count > 0);
+void SdlPlatform::SetVSyncCount(int) {
+    // The game asks for 0 along with its own frame rate; the desktop paces by that rate and still
+    // presents in step with the display: frames are drawn only when something changed, never torn.
+    if (m_window) m_window->Renderer().SetVSync(true);
 }
 
 SdlRunStats SdlPlatform::Run(Engine& engine, std::uint64_t maxFrames,
                              const std::function<void(std::uint64_t)>& beforeFrame) {
     SdlRunStats stats;
     std::vector<double> work;
+    if (m_window) {
+        if (g_wakeEvent.load() == 0) {
+            const Uint32 type = SDL_RegisterEvents(1);
+            if (type != static_cast<Uint32>(-1)) g_wakeEvent.store(type);
+        }
+        MainThreadQueue::SetWakeHook(&WakeLoop);
+    }
     const auto start = WallClock::now();
     auto last = start;
     auto deadline = start;
     constexpr float kFixedStep = 1.0f / 60.0f;
+    bool wasHidden = false;
     for (std::uint64_t frame = 0; maxFrames == 0 || frame < maxFrames; ++frame) {
+        // Nothing to show and nothing due: sleep until an event, a worker's result or the next
+        // timed wait (game time goes on by the whole sleep in the next frame).
+        bool slept = false;
+        if (m_window && frame > 0 && !m_quit) {
+            const double idle = engine.IdleSeconds(kLongestSleep);
+            if (idle > 0) {
+                const auto ms = static_cast<int>(std::ceil(idle * 1000.0));
+                SDL_WaitEventTimeout(nullptr, ms);
+                slept = true;
+                ++stats.sleeps;
+            }
+        }
         if (m_window && !m_window->PumpEvents()) {
             stats.windowClosed = true;
             break;
         }
         if (m_quit) break;
+        if (m_window) {
+            const bool hidden = m_window->Hidden();
+            if (wasHidden && !hidden) Screen::Expose();
+            engine.SetRenderingSuspended(hidden);
+            wasHidden = hidden;
+        }
 
         float dt = kFixedStep;
         const auto frameStart = WallClock::now();
         if (m_window && frame > 0) {
             const double real = std::chrono::duration<double>(frameStart - last).count();
-            dt = static_cast<float>(std::clamp(real, 0.0, 0.1));
+            // A stall while things moved is cut short so animations do not jump; a sleep the loop
+            // chose is game time that passed, whole.
+            dt = static_cast<float>(slept ? std::max(real, 0.0) : std::clamp(real, 0.0, 0.1));
         }
         last = frameStart;
 
@@ -264,13 +313,15 @@ SdlRunStats SdlPlatform::Run(Engine& engine, std::uint64_t maxFrames,
         work.push_back(ms);
         stats.slowestFrameMs = std::max(stats.slowestFrameMs, ms);
         ++stats.frames;
+        if (engine.LastFrameDrawn()) ++stats.framesDrawn;
         stats.gameSeconds += dt;
         if (m_quit) break;
 
         if (!m_window) continue;
+        if (slept) deadline = frameStart;
         // Pacing: a minimised or paused window needs only a few frames a second.
         int rate = m_targetFrameRate;
-        if (engine.ApplicationPaused() || m_window->Minimised()) rate = rate > 0 ? std::min(rate, 10) : 10;
+        if (engine.ApplicationPaused() || m_window->Hidden()) rate = rate > 0 ? std::min(rate, 10) : 10;
         if (rate <= 0) continue;
         const auto period =
             std::chrono::duration_cast<WallClock::duration>(std::chrono::duration<double>(1.0 / rate));
@@ -281,6 +332,7 @@ SdlRunStats SdlPlatform::Run(Engine& engine, std::uint64_t maxFrames,
             SDL_Delay(static_cast<Uint32>(
                 std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count()));
     }
+    if (m_window) MainThreadQueue::SetWakeHook(nullptr);
     stats.quitRequested = m_quit;
     stats.wallSeconds = std::chrono::duration<double>(WallClock::now() - start).count();
     stats.medianFrameMs = Median(std::move(work));

@@ -2,8 +2,9 @@
 // The desktop host: what the system tells the game (language, platform, network, a device id kept in
 // the data folder) and the frame loop. With a window the loop runs in real time, paced to the target
 // frame rate (60 unless the game asks otherwise), each frame's delta at most 0.1 s so a stall does not
-// throw animations forward; without one (headless) every frame is a fixed 1/60 s, as fast as the
-// machine goes, so a run repeats exactly.
+// throw animations forward. A window draws only frames that changed and, when nothing is due, the loop
+// sleeps until an event, a worker's result or the next timed wait; without one (headless) every frame is a
+// fixed 1/60 s, as fast as the machine goes, so a run repeats exactly.
 //
 //     SdlPlatform host({"com.plumvale.game", "0.1.0", dataFolder}, window.get());
 //     auto stats = host.Run(engine, 0);    // until the window closes or the game quits
@@ -36,7 +37,9 @@ struct SdlPlatformOptions {
 // What one run of the loop did.
 struct SdlRunStats {
     std::uint64_t frames = 0;
-    double gameSeconds = 0; // the sum of the frame deltas handed to the engine
+    std::uint64_t framesDrawn = 0;
+    std::uint64_t sleeps = 0; // times the loop slept because nothing was due
+    double gameSeconds = 0;   // the sum of the frame deltas handed to the engine
     double wallSeconds = 0;
     double medianFrameMs = 0; // the engine's own work per frame (update and draw), pacing excluded
     double slowestFrameMs = 0;

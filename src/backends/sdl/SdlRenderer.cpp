@@ -74,24 +74,19 @@ TextureId SdlRenderer::CreateTexture(int width, int height, const std::uint8_t* 
         log.Error("texture of {} x {} refused", width, height);
         return 0;
     }
-    SDL_Texture* texture =
-        SDL_CreateTexture(m_renderer, m_textureFormat, SDL_TEXTUREACCESS_STATIC, width, height);
+    // The software rasteriser's textures are plain surfaces, so a streaming one lets uploads convert
+    // straight into it; other renderers would keep a second copy of a streaming texture's pixels.
+    const int access = m_target ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC;
+    SDL_Texture* texture = SDL_CreateTexture(m_renderer, m_textureFormat, access, width, height);
     if (!texture) {
         log.Error("no texture of {} x {}: {}", width, height, SDL_GetError());
         return 0;
     }
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
-    bool uploaded = false;
-    if (!rgba) {
-        // Clear is all zero bits in every pixel format: no conversion needed.
-        const std::vector<std::uint8_t> clear(
-            static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4u, 0);
-        uploaded = SDL_UpdateTexture(texture, nullptr, clear.data(), width * 4) == 0;
-    } else {
-        uploaded = Upload(texture, nullptr, width, height, rgba);
-    }
-    if (!uploaded) {
+    // A texture made without pixels is filled later, part by part (atlas pages): what it holds until
+    // then is never sampled, so no block of zeros is made and handed over for it.
+    if (rgba && !Upload(texture, nullptr, width, height, rgba)) {
         log.Error("texture upload failed: {}", SDL_GetError());
         SDL_DestroyTexture(texture);
         return 0;
@@ -113,6 +108,7 @@ bool SdlRenderer::UpdateTexture(TextureId texture, PixelRect area, const std::ui
         log.Error("texture update failed: {}", SDL_GetError());
         return false;
     }
+    ++m_textureRevision;
     return true;
 }
 
@@ -120,11 +116,22 @@ bool SdlRenderer::Upload(SDL_Texture* texture, const SDL_Rect* rect, int width, 
                          const std::uint8_t* rgba) {
     if (m_textureFormat == SDL_PIXELFORMAT_RGBA32)
         return SDL_UpdateTexture(texture, rect, rgba, width * 4) == 0;
-    m_convert.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4u);
+    // Converted straight into the texture's own pixels: no second copy of a big picture (the loading
+    // background) stays behind in a conversion buffer.
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(texture, rect, &pixels, &pitch) == 0) {
+        const bool ok = SDL_ConvertPixels(width, height, SDL_PIXELFORMAT_RGBA32, rgba, width * 4,
+                                          m_textureFormat, pixels, pitch) == 0;
+        SDL_UnlockTexture(texture);
+        return ok;
+    }
+    std::vector<std::uint8_t> converted(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) *
+                                        4u);
     if (SDL_ConvertPixels(width, height, SDL_PIXELFORMAT_RGBA32, rgba, width * 4, m_textureFormat,
-                          m_convert.data(), width * 4) != 0)
+                          converted.data(), width * 4) != 0)
         return false;
-    return SDL_UpdateTexture(texture, rect, m_convert.data(), width * 4) == 0;
+    return SDL_UpdateTexture(texture, rect, converted.data(), width * 4) == 0;
 }
 
 void SdlRenderer::DestroyTexture(TextureId texture) {

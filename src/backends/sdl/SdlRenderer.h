@@ -39,6 +39,7 @@ public:
 
     std::optional<RgbaImage> ReadPixels() override;
     PixelSize OutputSize() const override;
+    std::uint64_t TextureRevision() const override { return m_textureRevision; }
 
     // Windowed only: copy each finished frame before presenting it, so ReadPixels can answer.
     void SetKeepFrames(bool keep) { m_keepFrames = keep; }
@@ -56,7 +57,7 @@ private:
     SDL_Surface* m_target = nullptr; // offscreen only: the pixels the software renderer fills
     bool m_software = false;
     Uint32 m_textureFormat;
-    std::vector<std::uint8_t> m_convert;
+    std::uint64_t m_textureRevision = 0;
     bool m_keepFrames = false;
     bool m_drawFailureLogged = false;
     std::optional<RgbaImage> m_keptFrame;

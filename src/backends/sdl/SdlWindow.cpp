@@ -89,6 +89,11 @@ bool SdlWindow::PumpEvents() {
         // The translator measured the window again; the canvases learn it through the Screen.
         if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
             ReportSize(m_events.WindowSize());
+        // The window system dropped the pixels shown: the next frame is drawn even if unchanged.
+        if (event.type == SDL_WINDOWEVENT &&
+            (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SHOWN ||
+             event.window.event == SDL_WINDOWEVENT_RESTORED))
+            Screen::Expose();
     }
     return open;
 }

@@ -24,7 +24,7 @@ struct SdlWindowOptions {
     std::string title = "Plumvale";
     int width = 540; // points
     int height = 960;
-    bool vsync = false;
+    bool vsync = true; // frames are drawn only when something changed, and then without tearing
 };
 
 class SdlWindow {
@@ -40,6 +40,10 @@ public:
     SDL_Window* Handle() const { return m_window; }
     SdlWindowSize Measure() const;
     bool Minimised() const { return (SDL_GetWindowFlags(m_window) & SDL_WINDOW_MINIMIZED) != 0; }
+    // Minimised or hidden: nobody can see a frame drawn now.
+    bool Hidden() const {
+        return (SDL_GetWindowFlags(m_window) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) != 0;
+    }
 
     // Hands every waiting event to the engine; false once the window was closed.
     bool PumpEvents();

@@ -6,9 +6,11 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectMask2D.h"
+#include "engine/ui/Screen.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <iterator>
 
 namespace pv {
@@ -69,16 +71,50 @@ TextureId SceneRenderer::Checker() {
     return m_checker;
 }
 
-void SceneRenderer::Render() {
+bool SceneRenderer::Frame::SameAs(const Frame& o) const {
+    if (!(output == o.output) || screenVersion != o.screenVersion || exposures != o.exposures ||
+        textureRevision != o.textureRevision || calls != o.calls || vertices.size() != o.vertices.size() ||
+        indices.size() != o.indices.size())
+        return false;
+    // Vertices are plain floats and bytes without padding: comparing the bytes is exact (a -0 where
+    // a 0 was only costs a frame).
+    return std::memcmp(vertices.data(), o.vertices.data(), vertices.size() * sizeof(RenderVertex)) == 0 &&
+           std::memcmp(indices.data(), o.indices.data(), indices.size() * sizeof(std::uint32_t)) == 0;
+}
+
+bool SceneRenderer::Render() {
     Canvas::RefreshAll();
-    m_renderer.BeginFrame(m_clear);
-    const PixelSize out = m_renderer.OutputSize();
-    if (out.width > 0 && out.height > 0) {
+    m_building.Clear();
+    m_building.output = m_renderer.OutputSize();
+    m_building.screenVersion = Screen::Version();
+    m_building.exposures = Screen::Exposures();
+    if (m_building.output.width > 0 && m_building.output.height > 0) {
+        m_recording = true;
         Draw();
+        m_recording = false;
     } else {
         m_stats = {};
     }
+    // Read after the walk: laying out a text may have put new glyphs into a page.
+    m_building.textureRevision = m_renderer.TextureRevision();
+    if (!m_invalid && m_building.SameAs(m_shown)) return false;
+    m_invalid = false;
+    m_renderer.BeginFrame(m_clear);
+    Issue(m_building);
     m_renderer.EndFrame();
+    std::swap(m_building, m_shown);
+    return true;
+}
+
+void SceneRenderer::Issue(const Frame& frame) {
+    for (const Call& c : frame.calls) {
+        DrawCall call;
+        call.vertices = std::span<const RenderVertex>(frame.vertices).subspan(c.firstVertex, c.vertexCount);
+        call.indices = std::span<const std::uint32_t>(frame.indices).subspan(c.firstIndex, c.indexCount);
+        call.texture = c.texture;
+        call.clip = c.clip;
+        m_renderer.Draw(call);
+    }
 }
 
 void SceneRenderer::Draw() {
@@ -193,12 +229,22 @@ void SceneRenderer::Flush() {
         m_batch.vertices.clear();
         return;
     }
-    DrawCall call;
-    call.vertices = m_batch.vertices;
-    call.indices = m_batch.indices;
-    call.texture = m_batch.texture;
-    call.clip = m_batch.clip;
-    m_renderer.Draw(call);
+    if (m_recording) {
+        Frame& f = m_building;
+        f.calls.push_back({m_batch.texture, m_batch.clip, static_cast<std::uint32_t>(f.vertices.size()),
+                           static_cast<std::uint32_t>(m_batch.vertices.size()),
+                           static_cast<std::uint32_t>(f.indices.size()),
+                           static_cast<std::uint32_t>(m_batch.indices.size())});
+        f.vertices.insert(f.vertices.end(), m_batch.vertices.begin(), m_batch.vertices.end());
+        f.indices.insert(f.indices.end(), m_batch.indices.begin(), m_batch.indices.end());
+    } else {
+        DrawCall call;
+        call.vertices = m_batch.vertices;
+        call.indices = m_batch.indices;
+        call.texture = m_batch.texture;
+        call.clip = m_batch.clip;
+        m_renderer.Draw(call);
+    }
     ++m_stats.drawCalls;
     m_stats.vertices += static_cast<int>(m_batch.vertices.size());
     m_stats.triangles += static_cast<int>(m_batch.indices.size() / 3);

@@ -6,7 +6,14 @@
 //
 //     SceneRenderer scene(renderer);
 //     scene.SetWhiteSprite(atlas.White());            // plain colours batch with atlas pictures
-//     engine.SetRenderer([&] { scene.Render(); });    // once a frame, in the render step
+//     engine.SetFrameRenderer([&] { return scene.Render(); });   // once a frame, in the render step
+//
+// Frames are drawn on demand: Render builds the frame's draw calls and compares them with the last
+// frame it drew (every vertex, index, texture and clip, the output size, the screen's version and the
+// renderer's texture revision). A frame that would look the same is not drawn or presented, so no
+// part of the game has to say that it changed anything: a moved node, a new colour or text, a window,
+// a tween, a particle or a routine all show up as different geometry. Invalidate asks for the next
+// frame to be drawn whatever it holds (the window was exposed and its pixels are gone).
 //
 // Everything under a canvas is clipped to the canvas's place in the window (the letter-box bars
 // stay clear). Graphics wholly outside their clip, and subtrees whose group alpha is 0, are skipped.
@@ -39,10 +46,13 @@ public:
     void SetWhiteSprite(std::shared_ptr<const Sprite> white) { m_white = std::move(white); }
     void SetClearColor(Rgba8 color) { m_clear = color; }
 
-    // One whole frame: BeginFrame, every root canvas, EndFrame. A window without area only clears.
-    void Render();
-    // Draws the canvases into a frame begun elsewhere.
+    // One whole frame: BeginFrame, every root canvas, EndFrame, unless it would show the same as the
+    // last frame drawn; answers whether it drew. A window without area only clears.
+    bool Render();
+    // Draws the canvases into a frame begun elsewhere (always).
     void Draw();
+    // The next Render draws, even when nothing changed.
+    void Invalidate() { m_invalid = true; }
 
     struct Stats {
         int drawCalls = 0;
@@ -60,6 +70,31 @@ private:
         std::vector<RenderVertex> vertices;
         std::vector<std::uint32_t> indices;
     };
+    // One draw call of a built frame: ranges of the frame's vertex and index lists (indices count from
+    // the call's first vertex).
+    struct Call {
+        TextureId texture = 0;
+        PixelRect clip;
+        std::uint32_t firstVertex = 0, vertexCount = 0, firstIndex = 0, indexCount = 0;
+        bool operator==(const Call&) const = default;
+    };
+    struct Frame {
+        std::vector<Call> calls;
+        std::vector<RenderVertex> vertices;
+        std::vector<std::uint32_t> indices;
+        PixelSize output;
+        std::uint64_t screenVersion = 0;
+        std::uint64_t exposures = 0;
+        std::uint64_t textureRevision = 0;
+        void Clear() {
+            calls.clear();
+            vertices.clear();
+            indices.clear();
+        }
+        bool SameAs(const Frame& o) const;
+    };
+    void Build();
+    void Issue(const Frame& frame);
     void Walk(Node& node, const Affine2D& parentToPixels, float alpha, PixelRect clip);
     void DrawGraphic(Graphic& graphic, const Affine2D& toPixels, float alpha, PixelRect clip);
     void Flush();
@@ -72,6 +107,11 @@ private:
     std::set<std::string> m_reportedMissing;
     Batch m_batch;
     Stats m_stats;
+    // Flush records into m_building (Render) or draws at once (Draw).
+    bool m_recording = false;
+    Frame m_building;
+    Frame m_shown; // the last frame drawn
+    bool m_invalid = true;
 };
 
 } // namespace pv

@@ -10,10 +10,6 @@ namespace {
 constexpr Logger kLog{"TextureAtlas"};
 constexpr int kWhiteSize = 4;
 
-std::size_t Offset(int pageSize, int x, int y) {
-    return (static_cast<std::size_t>(y) * static_cast<std::size_t>(pageSize) + static_cast<std::size_t>(x)) *
-           4u;
-}
 } // namespace
 
 TextureAtlas::TextureAtlas(Renderer* renderer, int pageSize, int padding)
@@ -28,9 +24,9 @@ TextureAtlas::~TextureAtlas() {
 
 int TextureAtlas::AddPage() {
     Page page;
-    page.pixels.assign(static_cast<std::size_t>(m_pageSize) * static_cast<std::size_t>(m_pageSize) * 4u, 0);
     if (m_renderer) {
-        // A new page is clear: no pixels to hand over (converting 16 MB of zeros cost ~50 ms).
+        // Nothing to hand over: every picture arrives later with its margin, and the rest of the page
+        // is never sampled.
         page.texture = m_renderer->CreateTexture(m_pageSize, m_pageSize, nullptr);
         if (page.texture == 0) kLog.Error("the renderer could not make a {0}x{0} page", m_pageSize);
     }
@@ -41,12 +37,6 @@ int TextureAtlas::AddPage() {
 TextureId TextureAtlas::PageTexture(int page) const {
     if (page < 0 || page >= PageCount()) return 0;
     return m_pages[static_cast<std::size_t>(page)].texture;
-}
-
-const std::vector<std::uint8_t>& TextureAtlas::PagePixels(int page) const {
-    static const std::vector<std::uint8_t> none;
-    if (page < 0 || page >= PageCount()) return none;
-    return m_pages[static_cast<std::size_t>(page)].pixels;
 }
 
 std::optional<PixelRect> TextureAtlas::Allocate(Page& page, int width, int height) {
@@ -77,20 +67,28 @@ std::optional<TextureAtlas::Place> TextureAtlas::InsertInPage(int pageIndex, int
     auto cell = Allocate(page, width + 2 * p, height + 2 * p);
     if (!cell) return std::nullopt;
     const int x0 = cell->x + p, y0 = cell->y + p;
-    for (int y = -p; y < height + p; ++y) {
-        if (!extrude && (y < 0 || y >= height)) continue;
-        const int sy = std::clamp(y, 0, height - 1);
-        for (int x = -p; x < width + p; ++x) {
-            if (!extrude && (x < 0 || x >= width)) continue;
-            const int sx = std::clamp(x, 0, width - 1);
-            std::memcpy(&page.pixels[Offset(m_pageSize, x0 + x, y0 + y)],
-                        rgba + (static_cast<std::size_t>(sy) * static_cast<std::size_t>(width) +
-                                static_cast<std::size_t>(sx)) *
-                                   4u,
-                        4);
+    if (m_renderer && page.texture != 0) {
+        // The cell with its margin: edge copies for pictures, clear for glyphs.
+        const int cw = cell->width, ch = cell->height;
+        m_block.assign(static_cast<std::size_t>(cw) * static_cast<std::size_t>(ch) * 4u, 0);
+        for (int y = -p; y < height + p; ++y) {
+            if (!extrude && (y < 0 || y >= height)) continue;
+            const int sy = std::clamp(y, 0, height - 1);
+            const std::uint8_t* src =
+                rgba + static_cast<std::size_t>(sy) * static_cast<std::size_t>(width) * 4u;
+            std::uint8_t* dst = &m_block[static_cast<std::size_t>(y + p) * static_cast<std::size_t>(cw) * 4u];
+            std::memcpy(dst + static_cast<std::size_t>(p) * 4u, src, static_cast<std::size_t>(width) * 4u);
+            if (!extrude) continue;
+            for (int x = 0; x < p; ++x) {
+                std::memcpy(dst + static_cast<std::size_t>(x) * 4u, src, 4);
+                std::memcpy(dst + static_cast<std::size_t>(p + width + x) * 4u,
+                            src + static_cast<std::size_t>(width - 1) * 4u, 4);
+            }
         }
+        m_renderer->UpdateTexture(page.texture, *cell, m_block.data());
+        // Big pictures (a background) leave no big buffer behind.
+        if (m_block.capacity() > 256u * 1024u) std::vector<std::uint8_t>().swap(m_block);
     }
-    Upload(page, *cell);
     return Place{pageIndex, {x0, y0, width, height}, page.texture};
 }
 
@@ -100,17 +98,6 @@ std::optional<TextureAtlas::Place> TextureAtlas::Insert(int width, int height, c
     for (int i = 0; i < PageCount(); ++i)
         if (auto place = InsertInPage(i, width, height, rgba, extrude)) return place;
     return InsertInPage(AddPage(), width, height, rgba, extrude);
-}
-
-void TextureAtlas::Upload(Page& page, PixelRect area) {
-    if (!m_renderer || page.texture == 0) return;
-    std::vector<std::uint8_t> block(static_cast<std::size_t>(area.width) *
-                                    static_cast<std::size_t>(area.height) * 4u);
-    const std::size_t row = static_cast<std::size_t>(area.width) * 4u;
-    for (int y = 0; y < area.height; ++y)
-        std::memcpy(&block[static_cast<std::size_t>(y) * row],
-                    &page.pixels[Offset(m_pageSize, area.x, area.y + y)], row);
-    m_renderer->UpdateTexture(page.texture, area, block.data());
 }
 
 std::shared_ptr<const Sprite> TextureAtlas::Add(const std::string& name, const RgbaImage& image,

@@ -7,9 +7,10 @@
 //     sceneRenderer.SetWhiteSprite(atlas.White());   // plain-colour graphics batch with the rest
 //
 // Pages are filled shelf by shelf. Every picture gets a margin of `padding` pixels filled with copies
-// of its edge pixels, so linear filtering never pulls in a neighbour. The atlas keeps the pixels of its
-// pages; without a renderer nothing is uploaded and its sprites carry no texture (layout-only
-// tests and tools). The atlas owns its textures: it must outlive the sprites it hands out.
+// of its edge pixels, so linear filtering never pulls in a neighbour. Each picture goes to the renderer
+// with its margin as one block and the atlas keeps no copy of its pages' pixels; without a renderer
+// nothing is uploaded and its sprites carry no texture (layout-only tests and tools). The atlas owns
+// its textures: it must outlive the sprites it hands out.
 
 #include "engine/render/Sprite.h"
 #include "platform/Renderer.h"
@@ -60,21 +61,17 @@ public:
     int PageCount() const { return static_cast<int>(m_pages.size()); }
     int PageSize() const { return m_pageSize; }
     TextureId PageTexture(int page) const;
-    // The page's pixels, RGBA rows top first (tests and screenshots).
-    const std::vector<std::uint8_t>& PagePixels(int page) const;
 
 private:
     struct Shelf {
         int y = 0, height = 0, x = 0;
     };
     struct Page {
-        std::vector<std::uint8_t> pixels;
         std::vector<Shelf> shelves;
         int nextY = 0;
         TextureId texture = 0;
     };
     std::optional<PixelRect> Allocate(Page& page, int width, int height);
-    void Upload(Page& page, PixelRect area);
 
     Renderer* m_renderer;
     int m_pageSize;
@@ -82,6 +79,7 @@ private:
     std::vector<Page> m_pages;
     std::map<std::string, std::shared_ptr<const Sprite>, std::less<>> m_sprites;
     std::shared_ptr<const Sprite> m_white;
+    std::vector<std::uint8_t> m_block; // one picture with its margin on its way to the renderer
 };
 
 } // namespace pv

@@ -1,11 +1,14 @@
 #include "engine/scene/Engine.h"
 
 #include "engine/base/Log.h"
+#include "engine/scene/FrameStats.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/Input.h"
 #include "engine/ui/PointerRouter.h"
 
 #include <algorithm>
+#include <chrono>
+#include <limits>
 
 namespace pv {
 namespace {
@@ -43,18 +46,58 @@ Engine& Engine::Current() {
     return *g_current;
 }
 
-Engine* Engine::TryCurrent() { return g_current; }
+Engine* Engine::TryCurrent() {
+    return g_current;
+}
 
 void Engine::RegisterComponent(const std::shared_ptr<Component>& component) {
     component->m_order = m_nextComponentOrder++;
     m_components.push_back(component);
 }
 
+void Engine::SetRenderer(std::function<void()> render) {
+    if (!render) {
+        m_render = nullptr;
+        return;
+    }
+    m_render = [render = std::move(render)] {
+        render();
+        return true;
+    };
+}
+
+bool Engine::FeedsPending() const {
+    return std::any_of(m_feeds.begin(), m_feeds.end(),
+                       [](const MainThreadQueue* q) { return q->Pending() > 0; });
+}
+
+void Engine::WakeWithin(double realSeconds) {
+    const double at = m_clock.RealTime() + std::max(0.0, realSeconds);
+    if (m_wakeAt < 0 || at < m_wakeAt) m_wakeAt = at;
+}
+
+double Engine::IdleSeconds(double limit) const {
+    if (!(limit > 0)) return 0;
+    if (m_lastDrawn || m_tweens->ActiveCount() > 0 || m_queue.Pending() > 0 || FeedsPending() ||
+        m_scenes->HasPending() || m_input->HasPending() || m_input->PointerPressed() ||
+        !m_destroyQueue.empty())
+        return 0;
+    double idle = limit;
+    if (m_wakeAt >= 0) idle = std::min(idle, m_wakeAt - m_clock.RealTime());
+    idle = std::min(idle, m_coroutines->NextWakeSeconds());
+    return std::max(0.0, idle);
+}
+
 void Engine::Tick(float dt) {
+    using WallClock = std::chrono::steady_clock;
+    const auto workStart = WallClock::now();
     m_inFrame = true;
+    m_wakeAt = -1;
     // 1. clock, worker results, scene switches
     m_clock.Advance(dt);
     m_queue.Drain();
+    for (MainThreadQueue* feed : m_feeds)
+        feed->Drain();
     m_scenes->ProcessPending(m_clock.FrameCount());
     // 2. input
     m_pointer->Process(m_input->BeginFrame());
@@ -66,17 +109,20 @@ void Engine::Tick(float dt) {
     m_tweens->Update(m_clock.DeltaTime(), m_clock.UnscaledDeltaTime());
     // 6. LateUpdate, render, end of frame, destroys
     UpdatePass(true);
-    if (m_render) m_render();
+    m_lastDrawn = m_render && !m_renderSuspended && m_render();
     m_coroutines->EndOfFrame();
     ProcessDestroys();
     m_inFrame = false;
+    FrameStats::Process().Record(
+        std::chrono::duration<double, std::milli>(WallClock::now() - workStart).count(), m_lastDrawn);
 }
 
 void Engine::UpdatePass(bool late) {
     // Components made during the pass begin next frame; destroyed ones are skipped.
     m_pass.assign(m_components.begin(), m_components.end());
     for (auto& c : m_pass) {
-        if (c->m_destroyed || c->m_removing || !c->IsActiveAndEnabled() || c->m_node->IsDestroying()) continue;
+        if (c->m_destroyed || c->m_removing || !c->IsActiveAndEnabled() || c->m_node->IsDestroying())
+            continue;
         if (late) {
             if (c->m_started) c->LateUpdate();
             continue;

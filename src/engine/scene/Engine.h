@@ -11,6 +11,11 @@
 //   5. tweens (game time unless a tween asks for unscaled time);
 //   6. LateUpdate; render; routines waiting for the end of the frame; deferred destroys.
 // Tests and tools drive it with Tick(dt), RunFor(seconds) and RunUntil(predicate, limit).
+//
+// Frames are drawn on demand: the frame renderer answers whether it drew (it skips a frame that
+// would look like the last one), and IdleSeconds tells a loop with a real clock how long it may
+// sleep before the next frame has anything to do. Every frame's main-thread work goes into the
+// process's FrameStats.
 
 #include "engine/scene/Component.h"
 #include "engine/scene/SceneManager.h"
@@ -41,6 +46,9 @@ public:
 
     Clock& GetClock() { return m_clock; }
     MainThreadQueue& Queue() { return m_queue; }
+    // Another queue drained right after the engine's own at the start of every frame (one that must
+    // outlive the engine, for workers that may finish while it is torn down).
+    void AddFeed(MainThreadQueue& queue) { m_feeds.push_back(&queue); }
     CoroutineScheduler& Coroutines() { return *m_coroutines; }
     TweenManager& Tweens() { return *m_tweens; }
     SceneManager& Scenes() { return *m_scenes; }
@@ -59,7 +67,22 @@ public:
     bool ApplicationPaused() const { return m_paused; }
 
     // Drawn in the render step of every frame.
-    void SetRenderer(std::function<void()> render) { m_render = std::move(render); }
+    void SetRenderer(std::function<void()> render);
+    // As SetRenderer, for a renderer that answers whether it drew anything.
+    void SetFrameRenderer(std::function<bool()> render) { m_render = std::move(render); }
+    // A hidden or minimised window: frames run but draw nothing. Drawing resumes with a full frame.
+    void SetRenderingSuspended(bool suspended) { m_renderSuspended = suspended; }
+    bool RenderingSuspended() const { return m_renderSuspended; }
+    bool LastFrameDrawn() const { return m_lastDrawn; }
+
+    // How long, in real seconds and at most `limit`, the loop may wait after this frame before the
+    // next one has something to do: 0 while anything moves, a routine or tween waits for the next
+    // frame, input or posted work is waiting, or the last frame drew; else the time to the next
+    // timed wait (game-time waits scaled by the time scale) or to a wake asked for with WakeWithin.
+    double IdleSeconds(double limit) const;
+    // Asks for a frame no later than `realSeconds` from now (a timer that counts real time in its
+    // Update). Only the next IdleSeconds sees it; ask again every frame while it matters.
+    void WakeWithin(double realSeconds);
 
     // Book-keeping used by Node and Component.
     void RegisterComponent(const std::shared_ptr<Component>& component);
@@ -72,26 +95,31 @@ public:
 
 private:
     void UpdatePass(bool late);
+    bool FeedsPending() const;
     void TearDown(Node& node);
     void TearDownComponent(Component& component);
 
     Clock m_clock;
     MainThreadQueue m_queue;
+    std::vector<MainThreadQueue*> m_feeds;
     std::unique_ptr<CoroutineScheduler> m_coroutines;
     std::unique_ptr<TweenManager> m_tweens;
     std::unique_ptr<SceneManager> m_scenes;
     std::unique_ptr<Input> m_input;
     std::unique_ptr<PointerRouter> m_pointer;
-    std::function<void()> m_render;
+    std::function<bool()> m_render;
 
     std::vector<std::shared_ptr<Component>> m_components; // creation order
-    std::vector<std::shared_ptr<Component>> m_pass;        // reused snapshot
+    std::vector<std::shared_ptr<Component>> m_pass;       // reused snapshot
     std::vector<NodeRef> m_destroyQueue;
     std::vector<std::weak_ptr<Component>> m_removeQueue;
     std::uint64_t m_nextComponentOrder = 1;
     std::uint64_t m_nextNodeId = 1;
     bool m_paused = false;
     bool m_inFrame = false;
+    bool m_renderSuspended = false;
+    bool m_lastDrawn = false;
+    double m_wakeAt = -1; // real time a frame was asked for by, or negative
     Engine* m_previous = nullptr;
 };
 

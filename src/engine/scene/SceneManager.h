@@ -44,6 +44,7 @@ public:
 
     // Frame step: performs the switches asked for on an earlier frame.
     void ProcessPending(std::uint64_t frame);
+    bool HasPending() const { return !m_pending.empty(); }
     // End of frame: drops old scenes whose nodes have all been destroyed.
     void ReleaseRetired();
 

@@ -4,12 +4,15 @@
 #include "engine/scene/Component.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace pv {
 namespace {
 constexpr Logger kLog{"Coroutine"};
 
-RoutineState& StateOf(Routine::Handle h) { return *h.promise().state; }
+RoutineState& StateOf(Routine::Handle h) {
+    return *h.promise().state;
+}
 } // namespace
 
 // --- Routine -----------------------------------------------------------------------------------
@@ -103,8 +106,8 @@ void CoroutineScheduler::Step(const std::shared_ptr<RoutineState>& state) {
     if (state->frame.done() || state->done) {
         Finish(*state);
         // A parent waiting on this routine carries on in the same pass.
-        if (auto parent = state->parent.lock(); parent && !parent->done && parent->wait == WaitKind::Child &&
-                                                parent->child == state) {
+        if (auto parent = state->parent.lock();
+            parent && !parent->done && parent->wait == WaitKind::Child && parent->child == state) {
             parent->child.reset();
             Step(parent);
         }
@@ -184,8 +187,12 @@ void CoroutineScheduler::Pass(bool endOfFramePass) {
     if (m_passDepth == 0) Compact();
 }
 
-void CoroutineScheduler::Update() { Pass(false); }
-void CoroutineScheduler::EndOfFrame() { Pass(true); }
+void CoroutineScheduler::Update() {
+    Pass(false);
+}
+void CoroutineScheduler::EndOfFrame() {
+    Pass(true);
+}
 
 void CoroutineScheduler::Compact() {
     m_routines.erase(std::remove_if(m_routines.begin(), m_routines.end(),
@@ -194,8 +201,33 @@ void CoroutineScheduler::Compact() {
 }
 
 std::size_t CoroutineScheduler::RunningCount() const {
-    return static_cast<std::size_t>(std::count_if(m_routines.begin(), m_routines.end(),
-                                                  [](const std::shared_ptr<RoutineState>& s) { return !s->done; }));
+    return static_cast<std::size_t>(
+        std::count_if(m_routines.begin(), m_routines.end(),
+                      [](const std::shared_ptr<RoutineState>& s) { return !s->done; }));
+}
+
+double CoroutineScheduler::NextWakeSeconds() const {
+    double next = std::numeric_limits<double>::infinity();
+    for (const auto& s : m_routines) {
+        if (s->done) continue;
+        switch (s->wait) {
+        case WaitKind::NextFrame:
+        case WaitKind::Until:
+        case WaitKind::EndOfFrame:
+            return 0;
+        case WaitKind::GameTime:
+            // Game time stands still at a time scale of 0: such a wait needs no frame of its own.
+            if (m_clock.TimeScale() > 0)
+                next = std::min(next, (s->until - m_clock.Time()) / m_clock.TimeScale());
+            break;
+        case WaitKind::RealTime:
+            next = std::min(next, s->until - m_clock.RealTime());
+            break;
+        default:
+            break; // None: running or just made; Child: its child is in the list too
+        }
+    }
+    return std::max(0.0, next);
 }
 
 } // namespace pv

@@ -30,6 +30,9 @@ public:
     void EndOfFrame();
 
     std::size_t RunningCount() const;
+    // Real seconds until the next routine can resume: 0 when one waits for the next frame, the end
+    // of a frame or a condition (those are looked at every frame); infinity when none waits.
+    double NextWakeSeconds() const;
 
     // Used by the awaiters.
     void Suspend(RoutineState& state, WaitKind kind, double seconds, std::function<bool()> predicate);

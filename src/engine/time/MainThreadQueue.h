@@ -2,9 +2,13 @@
 // Worker threads (HTTP, sound loading, SDK stand-ins) hand their results to the game through this
 // queue; the frame loop runs them on the main thread at the start of the next frame.
 //
+// A loop that sleeps while nothing happens learns of a post through the wake hook (SetWakeHook): it
+// runs on the posting thread after every post, so it must be thread-safe and quick.
+//
 // A worker that may outlive the queue's owner (an engine torn down while a load is in flight) posts
 // through a Poster: once the queue is gone, its posts are dropped instead of touching freed memory.
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -27,9 +31,12 @@ public:
         // False when the queue is gone (the task is dropped then).
         bool Post(std::function<void()> task) const {
             if (!m_state) return false;
-            std::lock_guard lock(m_state->mutex);
-            if (m_state->closed) return false;
-            m_state->tasks.push_back(std::move(task));
+            {
+                std::lock_guard lock(m_state->mutex);
+                if (m_state->closed) return false;
+                m_state->tasks.push_back(std::move(task));
+            }
+            if (auto wake = WakeHook().load()) wake();
             return true;
         }
 
@@ -53,6 +60,9 @@ public:
 
     Poster GetPoster() const { return Poster(m_state); }
 
+    // One hook for every queue of the process (null: none).
+    static void SetWakeHook(void (*wake)()) { WakeHook().store(wake); }
+
     void Post(std::function<void()> task) { GetPoster().Post(std::move(task)); }
 
     // Runs what was posted before this call; tasks posted while draining wait for the next frame.
@@ -73,6 +83,11 @@ public:
     }
 
 private:
+    static std::atomic<void (*)()>& WakeHook() {
+        static std::atomic<void (*)()> hook{nullptr};
+        return hook;
+    }
+
     std::shared_ptr<State> m_state = std::make_shared<State>();
 };
 

@@ -34,6 +34,8 @@ public:
     // Pointer currently pressed.
     bool PointerPressed() const { return m_pressed; }
     Vec2 PointerScreenPosition() const { return m_position; }
+    // Events or a back key wait for the next frame.
+    bool HasPending() const { return !m_pending.empty() || m_backPending; }
 
     // Frame step: hands out what arrived since the last frame.
     std::vector<RawPointerEvent> BeginFrame() {

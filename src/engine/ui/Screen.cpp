@@ -7,6 +7,7 @@ struct State {
     Vec2 points{1080, 1920};
     Vec2 pixels{1080, 1920};
     std::uint64_t version = 1;
+    std::uint64_t exposures = 0;
 };
 
 State& Get() {
@@ -51,6 +52,14 @@ Vec2 Screen::PixelRatio() {
 
 std::uint64_t Screen::Version() {
     return Get().version;
+}
+
+void Screen::Expose() {
+    ++Get().exposures;
+}
+
+std::uint64_t Screen::Exposures() {
+    return Get().exposures;
 }
 
 } // namespace pv

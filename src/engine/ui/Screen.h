@@ -28,6 +28,10 @@ public:
     static Vec2 PixelRatio();
     // Changes on every SetSize that changes a value, so layouts can tell when to refresh.
     static std::uint64_t Version();
+    // The window's pixels were lost (exposed after being covered, shown again): the next frame is
+    // drawn whatever it holds. Counts every such report.
+    static void Expose();
+    static std::uint64_t Exposures();
 };
 
 } // namespace pv

@@ -1,0 +1,52 @@
+#include "engine/scene/FrameStats.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace pv {
+
+FrameStats& FrameStats::Process() {
+    static FrameStats stats;
+    return stats;
+}
+
+void FrameStats::Record(double workMs, bool drawn) {
+    if (!(workMs >= 0)) workMs = 0;
+    const auto bin = std::min<std::size_t>(static_cast<std::size_t>(workMs / kBinMs), kBins - 1);
+    ++m_bins[bin];
+    ++m_frames;
+    if (drawn) ++m_drawn;
+    if (workMs > kSlowFrameMs) ++m_slow;
+    m_maxMs = std::max(m_maxMs, workMs);
+}
+
+double FrameStats::Percentile(double fraction) const {
+    if (m_frames == 0) return 0;
+    // The smallest bin edge with at least `fraction` of the frames at or below it.
+    const auto wanted = static_cast<std::uint64_t>(std::ceil(fraction * static_cast<double>(m_frames)));
+    std::uint64_t seen = 0;
+    for (std::size_t i = 0; i < kBins; ++i) {
+        seen += m_bins[i];
+        if (seen >= wanted) return std::min(static_cast<double>(i + 1) * kBinMs, m_maxMs);
+    }
+    return m_maxMs;
+}
+
+FrameStatsSummary FrameStats::Summary() const {
+    return {m_frames, m_drawn, Percentile(0.5), Percentile(0.99), m_maxMs, m_slow};
+}
+
+void FrameStats::Reset() {
+    *this = FrameStats();
+}
+
+std::string DescribeFrameStats(const FrameStatsSummary& s, long peakRssKiB) {
+    return fmt::format(
+        "frames {}, drawn {}, frame p50 {:.2f} ms, p99 {:.2f} ms, max {:.2f} ms, over 16.7 ms {}, "
+        "peak RSS {:.1f} MiB",
+        s.frames, s.drawn, s.p50Ms, s.p99Ms, s.maxMs, s.slowFrames, static_cast<double>(peakRssKiB) / 1024.0);
+}
+
+} // namespace pv

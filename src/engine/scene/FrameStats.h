@@ -1,0 +1,54 @@
+#pragma once
+// How the frames of this process went: how many ran, how many were drawn, and how long the main
+// thread worked on each (update and draw; the loop's sleeping and pacing excluded). One account for
+// the whole process, kept across engines, so a run with restarts adds up in one place.
+//
+//     FrameStats::Process().Record(workMs, drawn);    // the engine does this every frame
+//     const FrameStatsSummary s = FrameStats::Process().Summary();
+//
+// Times are kept in a histogram of 10 µs bins up to 100 ms (longer frames land in the last bin, the
+// slowest one is kept exactly), so a run of any length needs the same small memory and the
+// percentiles are good to 10 µs.
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace pv {
+
+struct FrameStatsSummary {
+    std::uint64_t frames = 0;
+    std::uint64_t drawn = 0;
+    double p50Ms = 0;
+    double p99Ms = 0;
+    double maxMs = 0;
+    std::uint64_t slowFrames = 0; // frames of more main-thread work than one 60 Hz frame (16.7 ms)
+};
+
+class FrameStats {
+public:
+    static constexpr double kSlowFrameMs = 1000.0 / 60.0;
+    static constexpr double kBinMs = 0.01;
+    static constexpr std::size_t kBins = 10000;
+
+    static FrameStats& Process();
+
+    void Record(double workMs, bool drawn);
+    FrameStatsSummary Summary() const;
+    void Reset();
+
+private:
+    // The upper edge of the bin that holds the given fraction of the frames.
+    double Percentile(double fraction) const;
+
+    std::array<std::uint32_t, kBins> m_bins{};
+    std::uint64_t m_frames = 0;
+    std::uint64_t m_drawn = 0;
+    std::uint64_t m_slow = 0;
+    double m_maxMs = 0;
+};
+
+// "frames 3600, drawn 12, frame p50 0.21 ms, p99 0.80 ms, max 4.10 ms, over 16.7 ms 0, peak RSS 31.2 MiB"
+std::string DescribeFrameStats(const FrameStatsSummary& stats, long peakRssKiB);
+
+} // namespace pv
