@@ -1,5 +1,8 @@
 #include "app/DemoScene.h"
 
+#include "app/DemoLists.h"
+#include "economy/DataManager.h"
+
 #include "engine/base/Random.h"
 #include "engine/render/Font.h"
 #include "engine/render/TextureAtlas.h"
@@ -10,8 +13,6 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Input.h"
-#include "engine/ui/RectMask2D.h"
-#include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
 #include "platform/AudioDevice.h"
 #include "platform/HostFacilities.h"
@@ -23,9 +24,6 @@
 
 namespace pv {
 namespace {
-
-constexpr int kRows = 100;
-constexpr float kRowHeight = 84;
 
 Color Hex(unsigned rgb, float alpha = 1) {
     Color c = Color::Rgba8((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
@@ -205,36 +203,6 @@ void BuildTiles(Node* canvas, const DemoSceneAssets& assets, const DemoSprites& 
     }
 }
 
-void BuildList(Node* canvas, const DemoSceneAssets& assets, const DemoSprites& sprites) {
-    Node* view = Place("List", canvas, {0, -430}, {920, 780});
-    Paint(view, sprites.rounded, Hex(0x3A2C55));
-    view->AddComponent<RectMask2D>();
-    auto* scroll = view->AddComponent<ScrollRect>();
-    scroll->SetHorizontal(false);
-
-    Node* content = Node::Create("Content", view);
-    content->anchorMin = {0, 1};
-    content->anchorMax = {1, 1};
-    content->pivot = {0.5f, 1};
-    content->sizeDelta = {0, kRows * kRowHeight + 16};
-    content->anchoredPosition = {0, 0};
-    scroll->SetContent(content);
-
-    for (int i = 0; i < kRows; ++i) {
-        Node* row = Node::Create("Row", content);
-        row->anchorMin = {0, 1};
-        row->anchorMax = {1, 1};
-        row->pivot = {0.5f, 1};
-        row->sizeDelta = {-32, kRowHeight - 10};
-        row->anchoredPosition = {0, -8 - static_cast<float>(i) * kRowHeight};
-        Paint(row, sprites.rounded, i % 2 == 0 ? Hex(0x4A3A6B) : Hex(0x54447A));
-        Text* text =
-            Label(row, assets.font, 40, fmt::format("Row {}  <color=#9FE3C1>第{}行</color>", i + 1, i + 1),
-                  Hex(0xF2EAFB), TextAnchor::MiddleLeft);
-        text->GetNode()->sizeDelta = {-56, 0};
-    }
-}
-
 void Build(Scene&, const DemoSceneAssets& assets, const DemoSprites& sprites) {
     Node* root = Node::Create("Canvas");
     auto* canvas = root->AddComponent<Canvas>();
@@ -253,7 +221,7 @@ void Build(Scene&, const DemoSceneAssets& assets, const DemoSprites& sprites) {
     BuildTiles(root, assets, sprites);
 
     // A radial fill sweeping round and back, over a dim track.
-    Node* dial = Place("Dial", root, {-250, 150}, {280, 280});
+    Node* dial = Place("Dial", root, {-250, 180}, {280, 280});
     Paint(dial, sprites.disc, Hex(0x3E2F5B), false);
     Node* sweep = Place("Sweep", dial, {0, 0}, {280, 280});
     Image* fill = Paint(sweep, sprites.disc, Hex(0x7BD88F), false);
@@ -268,12 +236,14 @@ void Build(Scene&, const DemoSceneAssets& assets, const DemoSprites& sprites) {
     Tweens::FillAmount(fill, 1.0f, 2.4f)->SetEase(Ease::InOutSine).SetLoops(-1, LoopType::Yoyo);
 
     // The button and its toast.
-    Node* buttonNode = Place("Button", root, {250, 150}, {440, 150});
+    Node* buttonNode = Place("Button", root, {250, 180}, {440, 150});
     Paint(buttonNode, sprites.rounded, Hex(0xFF7A59));
     auto* button = buttonNode->AddComponent<Button>();
     Label(buttonNode, assets.font, 54, "Tap me  点我", Hex(0xFFFFFF));
 
-    BuildList(root, assets, sprites);
+    // The lists draw with the game's own pictures, which the catalogue hands out.
+    Node::Create("DataManager")->AddComponent<DataManager>();
+    BuildDemoLists(root, assets.font, {0, -490});
 
     Node* toastNode = Place("Toast", root, {0, -880}, {760, 110});
     Paint(toastNode, sprites.rounded, Hex(0x000000, 0.8f));

@@ -1,8 +1,9 @@
 #pragma once
 // The scene the program shows until the game's own scenes take over. It exercises every part of the
 // engine the game leans on: numbered tiles flying in with an overshoot, a button whose click shows a
-// toast, a clipped scroll list of a hundred rows, English and Chinese text with a colour span, and a
-// radial fill that sweeps round. The back key hides the toast, or quits when nothing is showing.
+// toast, English and Chinese text with a colour span, a radial fill that sweeps round, and the four
+// recycling scroll lists with a few hundred cells each (see DemoLists.h). The back key hides the
+// toast, or quits when nothing is showing.
 //
 //     RegisterDemoScene(engine.Scenes(), {atlas, font, Random::Shared(), host, audio});
 //     engine.Scenes().LoadScene(kDemoScene);

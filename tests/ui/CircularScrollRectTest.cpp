@@ -128,6 +128,31 @@ TEST_F(CircularScrollRectTest, ThousandItemsInFourColumnsKeepAtMostTwoLinesMoreT
     }
 }
 
+TEST_F(CircularScrollRectTest, TheWheelScrollsTheListAndItsTopEdgeSpringsBack) {
+    Make(e_Direction::Vertical, 4);
+    const auto maxLive = static_cast<std::size_t>((std::ceil(kPlane.y / (kCell + kGap)) + 2) * 4);
+    list->ShowList(1000, 0);
+    CheckFrame(maxLive);
+    // Turned towards the user, the wheel moves down the list, a step at a time; a trackpad sends
+    // fractions of steps.
+    for (const float step : {-1.0f, -1.0f, -0.25f, -3.0f}) {
+        const float before = content->anchoredPosition.y;
+        finger.Scroll({0, 0}, {0, step});
+        CheckFrame(maxLive);
+        EXPECT_FLOAT_EQ(content->anchoredPosition.y - before, -step * scroll->ScrollSensitivity());
+    }
+    for (int i = 0; i < 40; ++i) {
+        finger.Scroll({0, 0}, {0, 2});
+        CheckFrame(maxLive);
+    }
+    EXPECT_LT(content->anchoredPosition.y, 0) << "past the top edge";
+    for (int f = 0; f < 120; ++f) {
+        Frame();
+        CheckFrame(maxLive);
+    }
+    EXPECT_NEAR(content->anchoredPosition.y, 0, 0.5f);
+}
+
 TEST_F(CircularScrollRectTest, ShowListBringsTheItemIntoViewWithTheLineAboveItAtTheTop) {
     Make(e_Direction::Vertical, 4);
     list->ShowList(1000, 537);
