@@ -25,6 +25,8 @@ int main(int argc, char** argv) {
     if (command == "label") return pv::levels::RunLabel(args, std::cout, std::cerr);
     if (command == "stars") return pv::levels::RunStars(args, std::cout, std::cerr);
     if (command == "generate") return pv::levels::RunGenerate(args, std::cout, std::cerr);
+    if (command == "generate-all") return pv::levels::RunGenerateAll(args, std::cout, std::cerr);
+    if (command == "report") return pv::levels::RunReport(args, std::cout, std::cerr);
     if (command == "simulate") return pv::levels::RunSimulate(args, std::cout, std::cerr);
     if (command == "calibrate") return pv::levels::RunCalibrate(args, std::cout, std::cerr);
     return pv::levels::BadUsage(std::cerr, "", "unknown command '" + std::string(command) + "'");

@@ -1,6 +1,7 @@
 // The level generator and the bot that judges its levels: what the generator hands out must pass
-// the designer's check and stay mirrored and on the board, the curve must grow, and the bot must
-// play by the game's rules (no covered tile ever taken, the tray's scores to the point).
+// the designer's check, stay on the board and play as hard as planned, the plan must follow the
+// designed curve, and both bots must play by the game's rules (no covered tile ever taken, the
+// tray's scores to the point).
 
 #include "levels/LevelGenerator.h"
 #include "levels/LevelCommands.h"
@@ -38,17 +39,16 @@ protected:
 class GeneratedLevels : public QuietLog {};
 class SimulatedGames : public QuietLog {};
 
-// From the first level, through the step to four values, to the deepest stacks.
-constexpr int kSampled[] = {0, 9, 10, 39};
+// The first level, the first with five values, and a deep one that leans to one side.
+constexpr int kSampled[] = {0, 10, 98};
 
-// The thresholds a made level starts with before calibration, worked out by hand from the plan's
-// tile count c and value count d: 230c plus 100d, 1.5(100d + 300), 2(100d + 400) and 2(100d + 600)
+// The thresholds a made level starts with before calibration, worked out by hand from its tile
+// count c and value count d: 230c plus 100d, 1.5(100d + 300), 2(100d + 400) and 2(100d + 600)
 // per pair of tiles, 6000 less below level 10.
 const std::map<int, std::vector<std::int32_t>> kDraftStars = {
-    {0, {80, 4880, 8880, 12080}},         // 16 tiles, 3 values
-    {9, {8440, 19840, 29340, 36940}},     // 38 tiles, 3 values
-    {10, {17200, 30200, 41200, 49200}},   // 40 tiles, 4 values
-    {39, {47530, 83280, 113530, 135530}}, // 111 tiles, 4 values
+    {0, {1070, 6470, 10970, 14570}},       // 19 tiles, 3 values
+    {10, {46310, 79910, 108710, 127910}},  // 97 tiles, 5 values
+    {98, {20880, 35280, 47880, 55080}},    // 36 tiles, 7 values
 };
 
 // Each level is made once for the whole program; a deep one takes the generator a while, since
@@ -86,10 +86,16 @@ TEST_F(GeneratedLevels, GeneratedLevelsPassTheCheckAndFitThePlan) {
         ASSERT_TRUE(reread) << reread.Error;
         EXPECT_EQ(reread.Level->layers, level.layers);
         EXPECT_EQ(level.id, index);
-        EXPECT_EQ(level.cardCount, plan.Tiles);
-        EXPECT_EQ(static_cast<int>(level.layers.size()), plan.Layers);
+        EXPECT_GE(level.cardCount, plan.MinTiles);
+        EXPECT_LE(level.cardCount, plan.MaxTiles);
+        EXPECT_GE(static_cast<int>(level.layers.size()), LevelGenerator::kMinLayers);
+        EXPECT_LE(static_cast<int>(level.layers.size()), LevelGenerator::kMaxLayers);
         EXPECT_EQ(level.difficult, plan.Difficult);
         EXPECT_EQ(level.starScore, kDraftStars.at(index));
+        // Deals the generator never saw land in the planned window, give or take their noise.
+        const double rate = LevelSimulator(level).Run(600, 4242).WinRate();
+        EXPECT_GE(rate, plan.MinWinRate - 0.06);
+        EXPECT_LE(rate, plan.MaxWinRate + 0.06);
         // Even the smallest level asks for some score before its first star.
         EXPECT_GT(level.starScore[0], 0);
 
@@ -108,23 +114,25 @@ TEST_F(GeneratedLevels, GeneratedLevelsPassTheCheckAndFitThePlan) {
     }
 }
 
-TEST_F(GeneratedLevels, EveryLayerIsItsOwnMirrorImage) {
+TEST_F(GeneratedLevels, StraightLevelsAreTheirOwnMirrorImageAndLeaningOnesAreNot) {
     for (int index : kSampled) {
         SCOPED_TRACE(index);
         const GameLevel& level = Made(index);
+        bool mirroredEverywhere = true;
         for (std::size_t k = 0; k < level.layers.size(); ++k) {
             std::multiset<std::pair<float, float>> tiles, mirrored;
             for (const auto& p : level.layers[k]) {
                 tiles.insert({p[0], p[1]});
                 mirrored.insert({p[0] == 0.0f ? 0.0f : -p[0], p[1]});
             }
-            EXPECT_EQ(tiles, mirrored) << "layer " << k;
+            mirroredEverywhere = mirroredEverywhere && tiles == mirrored;
         }
+        EXPECT_EQ(mirroredEverywhere, LevelGenerator::Plan(index).Lean == 0);
     }
 }
 
 TEST_F(GeneratedLevels, UpperLayersRestOnTheLayerBelow) {
-    const GameLevel& level = Made(39);
+    const GameLevel& level = Made(98);
     for (std::size_t k = 1; k < level.layers.size(); ++k)
         for (const auto& p : level.layers[k]) {
             const FloatVec2 here(p[0], p[1]);
@@ -136,24 +144,45 @@ TEST_F(GeneratedLevels, UpperLayersRestOnTheLayerBelow) {
         }
 }
 
-TEST_F(GeneratedLevels, TheCurveGrowsFromSmallShallowLevelsToDeepOnes) {
-    int previousTiles = 0, previousLayers = 0;
+TEST_F(GeneratedLevels, ThePlanRunsASawtoothDownToASteadyBand) {
     std::set<std::string_view> shapes;
-    for (int index = 0; index < LevelGenerator::kCurveLevels; ++index) {
+    int leaning = 0;
+    std::vector<int> hardOnes;
+    for (int index = 0; index < 300; ++index) {
         SCOPED_TRACE(index);
         const LevelPlan plan = LevelGenerator::Plan(index);
-        EXPECT_GT(plan.Tiles, previousTiles);
-        EXPECT_GE(plan.Layers, previousLayers);
-        EXPECT_EQ(plan.Difficult, index < 10 ? 3 : 4);
-        previousTiles = plan.Tiles;
-        previousLayers = plan.Layers;
+        // One more value at each of the remote steps' default levels.
+        const int difficult = index < 3 ? 3 : index < 10 ? 4 : index < 50 ? 5 : index < 90 ? 6 : 7;
+        EXPECT_EQ(plan.Difficult, difficult);
+        EXPECT_LT(plan.MinWinRate, plan.WinRate);
+        EXPECT_GT(plan.MaxWinRate, plan.WinRate);
+        if (index < 10) {
+            EXPECT_GE(plan.MinWinRate, 0.95);
+        }
+        if (index >= 99) {
+            EXPECT_GE(plan.MinWinRate, 0.45);
+            EXPECT_LE(plan.MaxWinRate, 0.70);
+        }
+        EXPECT_GE(plan.MinWinRate, 0.25);
+        // A level notably harder than the one before and the one after: the sawtooth's teeth.
+        if (index >= 11) {
+            const double before = LevelGenerator::Plan(index - 1).WinRate;
+            const double after = LevelGenerator::Plan(index + 1).WinRate;
+            if (plan.WinRate + 0.04 < before && plan.WinRate + 0.1 < after) hardOnes.push_back(index);
+        }
         shapes.insert(plan.Shape);
+        leaning += plan.Lean != 0 ? 1 : 0;
     }
-    EXPECT_LE(LevelGenerator::Plan(0).Tiles, 20);
-    EXPECT_GE(previousTiles, 100);
+    ASSERT_GE(hardOnes.size(), 2u);
+    for (std::size_t i = 1; i < hardOnes.size(); ++i) {
+        EXPECT_GE(hardOnes[i] - hardOnes[i - 1], 5);
+        EXPECT_LE(hardOnes[i] - hardOnes[i - 1], 10);
+    }
+    EXPECT_LE(hardOnes.front(), 20);
     EXPECT_EQ(LevelGenerator::Plan(0).Layers, LevelGenerator::kMinLayers);
-    EXPECT_EQ(previousLayers, LevelGenerator::kMaxLayers);
     EXPECT_GE(shapes.size(), 12u);
+    EXPECT_GE(leaning, 50);
+    EXPECT_LE(leaning, 250);
 }
 
 TEST_F(GeneratedLevels, TheSameIndexAndSeedMakeTheSameLevel) {
@@ -222,11 +251,13 @@ TEST_F(SimulatedGames, TheBotNeverTakesACoveredTile) {
     EXPECT_EQ(bridge.Play({1, 1, 2}).Taken.front(), 2);
 
     // Whole games on a deep generated level, every take checked against the tiles still there.
-    const GameLevel& level = Made(39);
+    const GameLevel& level = Made(98);
     const LevelSimulator sim(level);
     Random random(3);
     for (int game = 0; game < 8; ++game) {
-        const auto played = sim.Play(sim.Deal(random));
+        // Both bots: the greedy one, and the one that takes any open tile.
+        const auto bot = game % 2 ? LevelSimulator::Bot::Random : LevelSimulator::Bot::Greedy;
+        const auto played = sim.Play(sim.Deal(random), bot, &random);
         std::vector<bool> gone(sim.Tiles().size(), false);
         for (int taken : played.Taken) {
             const auto& tile = sim.Tiles()[static_cast<std::size_t>(taken)];
@@ -247,7 +278,7 @@ TEST_F(SimulatedGames, TheBotNeverTakesACoveredTile) {
 }
 
 TEST_F(SimulatedGames, RunsAreRepeatableAndLossesEarnNoStars) {
-    const LevelSimulator sim(Made(39));
+    const LevelSimulator sim(Made(98));
     const auto first = sim.Run(40, 11);
     const auto again = sim.Run(40, 11);
     EXPECT_EQ(first.Games, 40);
@@ -256,6 +287,11 @@ TEST_F(SimulatedGames, RunsAreRepeatableAndLossesEarnNoStars) {
     EXPECT_GT(first.MeanScore, 0.0);
     // A loss counts no stars, so the mean is at most three per win.
     EXPECT_LE(first.MeanStars, 3.0 * first.WinRate() + 1e-9);
+
+    // The random bot's games repeat with the seed too, and on a deep level it wins far less.
+    const auto randomFirst = sim.Run(200, 5, nullptr, LevelSimulator::Bot::Random);
+    EXPECT_EQ(sim.Run(200, 5, nullptr, LevelSimulator::Bot::Random).Wins, randomFirst.Wins);
+    EXPECT_LT(randomFirst.WinRate(), sim.Run(200, 5).WinRate() - 0.3);
 
     // A level that cannot be dealt plays no games.
     EXPECT_EQ(LevelSimulator(MakeLevel({{{0, 0}, {1, 0}, {2, 0}}}, 2)).Run(5, 1).Games, 0);

@@ -81,7 +81,7 @@ TEST_F(Resume, ALevelClosedAfterThreeTapsReopensWithTheSameTilesTrayAndScore) {
         ASSERT_EQ(game.game->CurState(), GameState::Start);
         before = Look(game);
     });
-    EXPECT_EQ(before.board.size(), 18u);
+    EXPECT_EQ(before.board.size(), 24u);
 
     // Another seed deals another board: what comes back is the saved one.
     Launch(
@@ -151,7 +151,7 @@ TEST_F(Resume, ASnapshotOfAnotherLevelIsIgnoredAndDroppedWhenTheLevelEnds) {
         p.SetString(GameController::LevelHistoryStr, other.ToJson());
     });
     Launch([&](TestGame& game) {
-        EXPECT_EQ(game.board->CardCount(), 27) << "level 3 dealt fresh";
+        EXPECT_EQ(game.board->CardCount(), 28) << "level 3 dealt fresh";
         EXPECT_TRUE(game.TrayValues().empty());
         EXPECT_EQ(PlayerPrefsUtil::GetString(GameController::LevelHistoryStr), other.ToJson());
         game.game->GameOver(false);
@@ -160,7 +160,11 @@ TEST_F(Resume, ASnapshotOfAnotherLevelIsIgnoredAndDroppedWhenTheLevelEnds) {
 }
 
 TEST_F(Resume, ADamagedSnapshotIsDroppedWithOneLineAndTheLevelStartsFresh) {
-    // Level 2 has three layers of 21 places; the first place of its first layer is (-1, 1.5).
+    // Level 2 here has three layers of 21 places; the first place of its first layer is (-1, 1.5).
+    resources.WriteLevel(2,
+                         R"({"id":2,"difficult":3,"cardCount":21,"starScore":[4200,5900,8000,9650],"layers":[
+        [[-1,1.5],[0,1.5],[1,1.5],[-1,0.5],[0,0.5],[1,0.5],[-1,-0.5],[0,-0.5],[1,-0.5],[-1,-1.5],[0,-1.5],[1,-1.5]],
+        [[-0.5,1],[0.5,1],[-0.5,0],[0.5,0],[-0.5,-1],[0.5,-1]],[[0,1],[0,0],[0,-1]]]})");
     const LevelHistoryData good = Snapshot(2, 3, {{0, -1, 1.5f, 2}}, {4}, 300);
     auto with = [&](auto change) {
         LevelHistoryData snapshot = good;

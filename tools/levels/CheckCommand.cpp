@@ -70,9 +70,15 @@ std::string CheckPool(const GameLevel& level, bool guided) {
                                level.PositionCount());
         return {};
     }
-    if (!CardController::ResolveLevel(level.cardCount, level.difficult, 0))
-        return fmt::format("no value pool of {} tiles with {} values can be made", level.cardCount,
-                           level.difficult);
+    // The board deals one value to every position, at the level's own number of values and at each
+    // one a postponed difficulty step can give it instead.
+    for (const int difficult : {level.difficult, 4, 5, 6}) {
+        const auto pool = CardController::ResolveLevel(level.cardCount, difficult, 0);
+        if (!pool || pool->size() != level.PositionCount())
+            return fmt::format(
+                "no value pool of {} tiles with {} values can be made{}", level.cardCount, difficult,
+                difficult == level.difficult ? "" : " (a postponed difficulty step asks for it)");
+    }
     return {};
 }
 

@@ -28,23 +28,33 @@ commands:
       value first, before shuffling; OFFSET starts the search further down (default 0)
   check FILE...
       checks level files before they ship (grid, overlaps, tile count, star thresholds, a value
-      pool at the level's difficulty); one line per file
+      pool at the level's own difficulty and at 4, 5 and 6 values, which a postponed difficulty
+      step may give any level); one line per file
   label VALUE
       the label a tile of VALUE shows (14 shows 16K)
   stars CARDCOUNT DIFFICULT ID
       the star thresholds the game computes when it changes a level's number of values
   generate --index N [--seed S]
-      makes regular level N (0 to 99999) as JSON on stdout, its stars set from the bot's wins
+      makes regular level N (0 to 9999) as JSON on stdout, its stars set from the bot's wins
+  generate-all --out DIR [--count N] [--seed S]
+      makes levels 0 to N-1 (default 1000) into DIR/LevelN.json, in parallel over all cores;
+      the same seed always writes the same files
   simulate FILE... [--games N] [--seed S]
       the greedy bot's win rate, mean score and stars over N seeded deals (default 200)
   calibrate FILE... [--games N] [--seed S] [--write]
       star thresholds from the bot's wins; --write puts them into the files
+  report FILE... --out DIR [--games N] [--seed S] [--tolerance P]
+      plays every level with the greedy bot and with a bot that takes any open tile (default
+      1000 deals each, in parallel over all cores), writes DIR/level-report.csv and, with
+      gnuplot installed, the chart DIR/level-report.png, and checks the difficulty curve's
+      targets (exit 1 when one is missed; P percentage points of slack for short runs)
   --help
       shows this
 
 examples:
   plumvale-levels pool 60 6
   plumvale-levels simulate assets/Levels/Level10.json --games 500
+  plumvale-levels report assets/Levels/Level[0-9]*.json --out /tmp/report
 )";
 }
 

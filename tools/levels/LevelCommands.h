@@ -5,6 +5,7 @@
 
 #include "core/GameLevel.h"
 
+#include <functional>
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -23,6 +24,11 @@ int RunStars(const Args& args, std::ostream& out, std::ostream& err);
 int RunGenerate(const Args& args, std::ostream& out, std::ostream& err);
 int RunSimulate(const Args& args, std::ostream& out, std::ostream& err);
 int RunCalibrate(const Args& args, std::ostream& out, std::ostream& err);
+int RunGenerateAll(const Args& args, std::ostream& out, std::ostream& err);
+int RunReport(const Args& args, std::ostream& out, std::ostream& err);
+
+// Runs `work(i)` for i from 0 to count - 1 on every core; each i exactly once.
+void ForEachInParallel(int count, const std::function<void(int)>& work);
 
 // Every command with what it does and its options, for --help.
 void PrintHelp(std::ostream& out);

@@ -32,23 +32,21 @@ using Layout = std::vector<Layer>;
 constexpr int kHalfX = static_cast<int>(LevelGenerator::kMaxX * 2);
 constexpr int kHalfY = static_cast<int>(LevelGenerator::kMaxY * 2);
 
-// The first level is the smallest whose one-star score is above zero; the last one is the largest
-// with four values that a pool can be made for below 112 (none can up to 134).
-constexpr int kFirstTiles = 16;
-constexpr int kLastTiles = 111;
-
-// The share of games the bot should win: nearly all on the first ten levels, then falling
-// steadily to well under half on the last one. Players have undo, hints and shuffles; the bot
-// has none.
-constexpr double kEarlyWinRate = 0.95;
-constexpr double kFirstHardWinRate = 0.9;
-constexpr double kLastWinRate = 0.4;
+// The largest level: beyond this the tiles of a deep stack no longer read at a glance.
+constexpr int kLastTiles = 168;
+// The first ten levels teach the game: the bot wins nearly every deal.
 constexpr int kEarlyLevels = 10;
-// Games the bot plays on each candidate layout; enough to tell 90% from 70%, quick to run.
-constexpr int kTrialGames = 100;
-constexpr double kOverhangPenalty = 0.03;
-// Candidates this close to the best one play as well as it does, within the trial's noise.
-constexpr double kNearMiss = 0.04;
+// From the run that ends on the hard level 90 (shown as 90) on, the curve stays in its band.
+constexpr int kBandFrom = 82;
+// Games the bot plays on each candidate layout; enough to tell 60% from 50%, quick to run.
+constexpr int kTrialGames = 300;
+// The nearest few layouts are played again on this many fresh deals before one is kept.
+constexpr int kCheckGames = 1500;
+constexpr std::size_t kChecked = 4;
+// Searches for one level before the nearest is kept.
+constexpr int kAttempts = 4;
+// A layout whose trial comes this near the planned rate ends the search.
+constexpr double kCloseEnough = 0.025;
 
 // How each layer is staggered over the one below, in half tiles; the list repeats upwards. Every
 // step moves half a tile across, up or both, never straight on top of the layer below.
@@ -110,6 +108,9 @@ struct Variant {
     // wholly on it, and the outline does not narrow. Such stacks keep their width as they rise
     // and bury more of their ground.
     bool overhang = false;
+    // Half tiles each layer's outline moves sideways over the one below: a stack that leans to
+    // one side instead of standing mirrored (0 stands straight).
+    int lean = 0;
 };
 
 // Drops a layer's outermost tiles, each with its mirror image, until it holds at most `size`.
@@ -157,7 +158,7 @@ Layout Build(const LevelShape& shape, int layers, float scale, const Variant& va
                 if (Mod2(hx) != parity) continue;
                 const Half here{hx, hy};
                 if (k > 0 && below.Carries(here) < (variant.overhang ? 2 : 4)) continue;
-                const float u = static_cast<float>(hx) * 0.5f / (rx * shrink);
+                const float u = static_cast<float>(hx - variant.lean * k) * 0.5f / (rx * shrink);
                 const float v = static_cast<float>(hy) * 0.5f / (ry * shrink);
                 if (!shape.Inside(u, v, t)) continue;
                 layer.push_back(here);
@@ -235,42 +236,50 @@ bool Makeable(int tiles, int difficult) {
     return CardController::ResolveLevel(tiles, difficult, 0).has_value();
 }
 
-// The outline of each level of the curve. Low stacks take the outlines with holes and thin parts,
-// which hold few tiles; the deep stacks at the end take the full, round ones.
-constexpr std::string_view kCurveShapes[LevelGenerator::kCurveLevels] = {
-    "diamond",   "heart",     "pyramid", "cross",    "rings",   "bridge",    "hourglass", "frame",
-    "arrow",     "mushroom",  "lens",    "star",     "blossom", "tree",      "crown",     "bell",
-    "fan",       "butterfly", "towers",  "lantern",  "heart",   "diamond",   "rings",     "pyramid",
-    "hourglass", "cross",     "crown",   "mushroom", "bell",    "arrow",     "fan",       "butterfly",
-    "towers",    "lantern",   "heart",   "rings",    "crown",   "hourglass", "butterfly", "blossom",
+// The numbers of values the difficulty steps may give any level in place of its own: a step
+// postponed for a player who fails often plays the levels before it with 4, 5 or 6 values.
+constexpr int kStepDifficulties[] = {4, 5, 6};
+
+// A level ships only with a tile count whose pool exists at its own number of values and at every
+// one the steps can give it, so no player's board can ever come up empty.
+bool MakeableEverywhere(int tiles, int difficult) {
+    if (!Makeable(tiles, difficult)) return false;
+    for (int d : kStepDifficulties)
+        if (!Makeable(tiles, d)) return false;
+    return true;
+}
+
+// The order the outlines come round in; neighbours differ in character (round, pointed, holed).
+constexpr std::string_view kShapeCycle[] = {
+    "diamond", "heart", "pyramid", "cross", "rings", "bridge", "hourglass", "frame",     "arrow",  "mushroom",
+    "lens",    "star",  "blossom", "tree",  "crown", "bell",   "fan",       "butterfly", "towers", "lantern",
 };
-// Past the curve the levels keep its last size and take the outlines of its second half in turn.
-constexpr int kLateShapesFrom = 20;
+constexpr int kShapeCount = static_cast<int>(std::size(kShapeCycle));
 
-int DifficultAt(int index) {
-    return index < kEarlyLevels ? 3 : 4;
-}
+// The sawtooth: runs of 5 to 10 levels, each run ending on a notably harder level, the one after
+// it an easier breather. The run lengths come round in this order.
+constexpr int kRunLengths[] = {7, 8, 6, 9, 7, 10, 5, 8, 6, 9};
 
-double WinRateAt(int step) {
-    if (step < kEarlyLevels) return kEarlyWinRate;
-    const double progress =
-        static_cast<double>(step - kEarlyLevels) / (LevelGenerator::kCurveLevels - 1 - kEarlyLevels);
-    return kFirstHardWinRate + progress * (kLastWinRate - kFirstHardWinRate);
-}
-
-int CurveTiles(int step) {
-    const double progress = static_cast<double>(step) / (LevelGenerator::kCurveLevels - 1);
-    return kFirstTiles + static_cast<int>(std::lround(progress * (kLastTiles - kFirstTiles)));
-}
-
-// The makeable count nearest `tiles` that is at least `floor`, the smaller one on a tie. Pools
-// exist for most counts; the gaps (23 to 26 tiles with 3 values, 56 to 66 with 4) are short.
-int NearestMakeable(int tiles, int floor, int difficult) {
-    for (int delta = 0; delta <= CardController::kMaxPoolTiles; ++delta) {
-        if (tiles - delta >= floor && Makeable(tiles - delta, difficult)) return tiles - delta;
-        if (tiles + delta >= floor && Makeable(tiles + delta, difficult)) return tiles + delta;
+// Where level `index` stands in its run: 0 is the breather that opens a run, length - 1 the hard
+// level that closes it.
+std::pair<int, int> RunPlace(int index) {
+    int start = 0;
+    for (int run = 0;; ++run) {
+        const int length = kRunLengths[run % std::size(kRunLengths)];
+        if (index < start + length) return {index - start, length};
+        start += length;
     }
-    return floor; // not reached for any count the curve asks for; the level check would say so
+}
+
+// The number of values of a fresh board: three to learn the game, four once merges chain, then
+// one more at each of the remote steps' default levels (10, 50, 90), so a step postponed for a
+// struggling player really plays easier.
+int DifficultAt(int index) {
+    if (index < 3) return 3;
+    if (index < 10) return 4;
+    if (index < 50) return 5;
+    if (index < 90) return 6;
+    return 7;
 }
 
 // A stack that widens as it rises looks top-heavy; every layer holds at most as many tiles as the
@@ -345,66 +354,191 @@ std::string HalfText(int half) {
 LevelPlan LevelGenerator::Plan(int index) {
     LevelPlan plan;
     plan.Index = index;
-    const int step = std::clamp(index, 0, kCurveLevels - 1);
-    const int shapeAt = index < kCurveLevels
-                            ? step
-                            : kLateShapesFrom + (index - kLateShapesFrom) % (kCurveLevels - kLateShapesFrom);
-    plan.Shape = kCurveShapes[shapeAt];
     plan.Difficult = DifficultAt(index);
-    plan.WinRate = WinRateAt(step);
-    const double progress = static_cast<double>(step) / (kCurveLevels - 1);
-    plan.Layers = kMinLayers + static_cast<int>(std::lround(progress * (kMaxLayers - kMinLayers)));
-    // Every level has more tiles than the one before: the nearest count on the straight line from
-    // the first level's size to the last one's that a pool can be made for, and above the last.
-    int tiles = 0;
-    for (int i = 0; i <= step; ++i)
-        tiles = NearestMakeable(CurveTiles(i), tiles + 1, DifficultAt(i));
-    plan.Tiles = tiles;
+    plan.Shape = kShapeCycle[index % kShapeCount];
+    const auto [place, length] = RunPlace(index);
+    const bool hard = place == length - 1;
+    const bool breather = place == 0 && index > 0;
+    // The base curve: nearly every game won on the first ten levels, then down to 58% by level 83,
+    // where it stays. Within a run the levels get a little harder step by step.
+    double base = 0.0;
+    if (index < kEarlyLevels)
+        base = 0.99;
+    else if (index < kBandFrom)
+        base = 0.88 - (0.88 - 0.58) * static_cast<double>(index - kEarlyLevels) / (kBandFrom - kEarlyLevels);
+    else
+        base = 0.58;
+    const double ramp = length > 1 ? static_cast<double>(place) / (length - 1) : 0.0;
+    if (index < kEarlyLevels) {
+        plan.WinRate = base;
+        plan.MinWinRate = 0.975;
+        plan.MaxWinRate = 1.0;
+    } else {
+        plan.WinRate = hard ? base - 0.08 : breather ? base + 0.08 : base + 0.04 - 0.06 * ramp;
+        plan.MinWinRate = plan.WinRate - 0.06;
+        plan.MaxWinRate = plan.WinRate + 0.06;
+        if (index >= kBandFrom) {
+            // The long middle of the game keeps every level between 45% and 70%, with room for a
+            // fresh set of deals to land elsewhere than the generator's own: the teeth of the
+            // sawtooth are squeezed into 51% to 64.5%.
+            plan.WinRate = hard ? 0.515 : breather ? 0.635 : 0.62 - 0.06 * ramp;
+            plan.MinWinRate = std::max(plan.WinRate - 0.04, 0.505);
+            plan.MaxWinRate = std::min(plan.WinRate + 0.04, 0.645);
+        }
+    }
+    // Two layers to start, one more every few levels up to eight; later the depth comes round
+    // from four to eight, the hard levels deepest.
+    if (index < 60)
+        plan.Layers = std::min(kMaxLayers, kMinLayers + index / 10);
+    else
+        plan.Layers = hard ? kMaxLayers : 4 + (index / 3) % 5;
+    // Every third level leans to one side instead of standing mirrored.
+    plan.Lean = index % 3 == 2 ? (index % 2 ? 1 : -1) : 0;
+    // The first levels grow a few tiles at a time; later ones take what their win rate asks for.
+    plan.MinTiles = index < kEarlyLevels ? 16 + 3 * index : 30;
+    plan.MaxTiles = index < kEarlyLevels ? 22 + 5 * index : kLastTiles;
+    plan.Tiles = plan.MinTiles;
     return plan;
 }
+
+namespace {
+
+// One search for a level of the plan, its details drawn from `random`: the level kept and whether
+// fresh deals put it inside the plan's window (`miss` says how far from the planned rate it was).
+struct Attempt {
+    std::optional<GameLevel> level;
+    std::string error;
+    bool inside = false;
+    double miss = 0;
+};
+
+Attempt Search(const LevelPlan& plan, const LevelShape& shape, Random& random) {
+    const float aspect = shape.Aspect * random.Range(0.92f, 1.08f);
+    const int firstStagger = random.Range(0, kStaggerCount);
+    const auto trialSeed = static_cast<std::uint64_t>(random.Range(0, std::numeric_limits<int>::max()));
+    const auto checkSeed = static_cast<std::uint64_t>(random.Range(0, std::numeric_limits<int>::max()));
+
+    std::vector<int> counts;
+    for (int tiles = plan.MinTiles; tiles <= plan.MaxTiles; ++tiles)
+        if (MakeableEverywhere(tiles, plan.Difficult)) counts.push_back(tiles);
+    if (counts.empty())
+        return {std::nullopt, fmt::format("no tile count from {} to {} has a pool at {} values and at 4 to 6",
+                                          plan.MinTiles, plan.MaxTiles, plan.Difficult)};
+
+    // The layouts of one tile count: two staggerings, a stack that narrows as it rises and one
+    // that overhangs. The bot plays each; the one nearest the planned win rate stands for the count.
+    struct Trial {
+        GameLevel level;
+        double rate = 0;
+    };
+    std::vector<Trial> trials;
+    auto tryCount = [&](int layers, int tiles) -> std::optional<double> {
+        std::optional<Trial> best;
+        {
+            for (const bool overhang : {false, true}) {
+                Variant variant;
+                variant.aspect = aspect;
+                variant.stagger = (firstStagger + layers + (overhang ? 2 : 0)) % kStaggerCount;
+                variant.overhang = overhang;
+                variant.lean = plan.Lean;
+                auto layout = Fit(shape, layers, static_cast<std::size_t>(tiles), variant);
+                if (!layout) continue;
+                Centre(*layout);
+                GameLevel level = ToLevel(plan, *layout);
+                if (level.cardCount != tiles) continue;
+                const double rate = LevelSimulator(level).Run(kTrialGames, trialSeed).WinRate();
+                if (!best || std::fabs(rate - plan.WinRate) < std::fabs(best->rate - plan.WinRate))
+                    best = Trial{std::move(level), rate};
+            }
+        }
+        if (!best) return std::nullopt;
+        const double rate = best->rate;
+        trials.push_back(std::move(*best));
+        return rate;
+    };
+
+    // Deeper stacks and more tiles make a level harder. At the plan's depth first, then one layer
+    // shallower, one deeper, two shallower and so on, each depth halves the range of counts
+    // towards the planned rate, until a layout comes close enough to it.
+    std::vector<int> depths{plan.Layers};
+    for (int step = 1; step <= LevelGenerator::kMaxLayers; ++step)
+        for (int layers : {plan.Layers - step, plan.Layers + step})
+            if (layers >= LevelGenerator::kMinLayers && layers <= LevelGenerator::kMaxLayers)
+                depths.push_back(layers);
+    auto closeEnough = [&] {
+        return std::any_of(trials.begin(), trials.end(),
+                           [&](const Trial& t) { return std::fabs(t.rate - plan.WinRate) <= kCloseEnough; });
+    };
+    for (int layers : depths) {
+        if (closeEnough()) break;
+        std::size_t low = 0;
+        std::size_t high = counts.size() - 1;
+        while (low <= high) {
+            const std::size_t mid = low + (high - low) / 2;
+            const auto rate = tryCount(layers, counts[mid]);
+            if (!rate) {
+                // No layout of this size fits: the bigger ones will not either.
+                if (mid == 0) break;
+                high = mid - 1;
+                continue;
+            }
+            if (*rate > plan.WinRate) {
+                low = mid + 1;
+            } else {
+                if (mid == 0) break;
+                high = mid - 1;
+            }
+        }
+    }
+    if (trials.empty())
+        return {std::nullopt, fmt::format("no {} of {} to {} tiles in {} layers fits the board", plan.Shape,
+                                          plan.MinTiles, plan.MaxTiles, plan.Layers)};
+
+    // The nearest trials are played again on fresh deals, many more of them; the first whose
+    // rate stays inside the plan's window is kept, else the one that came nearest.
+    std::sort(trials.begin(), trials.end(), [&plan](const Trial& a, const Trial& b) {
+        return std::fabs(a.rate - plan.WinRate) < std::fabs(b.rate - plan.WinRate);
+    });
+    std::optional<std::size_t> pick;
+    double pickMiss = std::numeric_limits<double>::max();
+    bool pickInside = false;
+    for (std::size_t i = 0; i < std::min<std::size_t>(trials.size(), kChecked); ++i) {
+        const double rate = LevelSimulator(trials[i].level).Run(kCheckGames, checkSeed).WinRate();
+        const bool inside = rate >= plan.MinWinRate && rate <= plan.MaxWinRate;
+        const double miss = std::fabs(rate - plan.WinRate) + (inside ? 0.0 : 1.0);
+        if (miss < pickMiss) {
+            pick = i;
+            pickMiss = miss;
+            pickInside = inside;
+        }
+        if (inside) break;
+    }
+    return {std::move(trials[*pick].level), {}, pickInside, pickMiss};
+}
+
+} // namespace
 
 GameLevelResult LevelGenerator::Generate(int index, std::uint64_t seed) {
     if (index < 0)
         return {std::nullopt, fmt::format("level index {} is negative; regular levels start at 0", index)};
     const LevelPlan plan = Plan(index);
     const LevelShape& shape = *FindLevelShape(plan.Shape);
-
+    // Another set of proportions and staggerings when a search lands outside the window.
     Random random(seed * 1000003u + static_cast<std::uint64_t>(index));
-    const float aspect = shape.Aspect * random.Range(0.92f, 1.08f);
-    const int firstStagger = random.Range(0, kStaggerCount);
-    const auto trialSeed = static_cast<std::uint64_t>(random.Range(0, std::numeric_limits<int>::max()));
-
-    // Every staggering makes two candidates, a stack that narrows as it rises and one that
-    // overhangs. The bot plays each; of those whose win rate comes near the plan's, the seed picks
-    // one. Overhangs cost a little, so the tidier stack wins when both play alike.
-    std::vector<std::pair<GameLevel, double>> candidates;
-    for (const bool overhang : {false, true}) {
-        for (int s = 0; s < kStaggerCount; ++s) {
-            Variant variant;
-            variant.aspect = aspect;
-            variant.stagger = (firstStagger + s) % kStaggerCount;
-            variant.overhang = overhang;
-            auto layout = Fit(shape, plan.Layers, static_cast<std::size_t>(plan.Tiles), variant);
-            if (!layout) continue;
-            Centre(*layout);
-            GameLevel level = ToLevel(plan, *layout);
-            const double rate = LevelSimulator(level).Run(kTrialGames, trialSeed).WinRate();
-            candidates.emplace_back(std::move(level),
-                                    std::fabs(rate - plan.WinRate) + (overhang ? kOverhangPenalty : 0.0));
+    std::optional<Attempt> best;
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        Attempt made = Search(plan, shape, random);
+        if (!made.level) {
+            if (!best) best = std::move(made);
+            break;
         }
+        const bool better = !best || !best->level || made.miss < best->miss;
+        const bool inside = made.inside;
+        if (better) best = std::move(made);
+        if (inside) break;
     }
-    if (candidates.empty())
-        return {std::nullopt, fmt::format("no {} of {} tiles in {} layers fits the board", plan.Shape,
-                                          plan.Tiles, plan.Layers)};
-    double bestMiss = std::numeric_limits<double>::max();
-    for (const auto& candidate : candidates)
-        bestMiss = std::min(bestMiss, candidate.second);
-    std::vector<GameLevel*> near;
-    for (auto& candidate : candidates)
-        if (candidate.second <= bestMiss + kNearMiss) near.push_back(&candidate.first);
-    GameLevel best =
-        std::move(*near[static_cast<std::size_t>(random.Range(0, static_cast<int>(near.size())))]);
-    return {std::move(best), {}};
+    if (!best->level) return {std::nullopt, best->error};
+    return {std::move(best->level), {}};
 }
 
 std::string LevelGenerator::ToJson(const GameLevel& level) {

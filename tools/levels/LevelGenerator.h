@@ -1,11 +1,15 @@
 #pragma once
-// Makes the regular levels: mirrored, layered outlines on the half-tile grid that fit the portrait
-// board, bigger and deeper as the level number grows. Each level's plan (tile count, layers,
-// distinct values, outline, how often the bot should win) follows one curve from the first level
-// to the fortieth. The bot of LevelSimulator plays every layout that fits the plan a hundred
-// times, and one of those that come nearest the planned win rate is kept. The seed decides the
-// details (proportions, the staggering tried first, the bot's deals, the pick among equals), so
-// the same index and seed always give the same level.
+// Makes the regular levels: layered outlines on the half-tile grid that fit the portrait board,
+// mirrored or leaning to one side. Each level's plan (distinct values, outline, depth, how often
+// the greedy bot should win and the window its win rate must land in) follows one designed
+// curve: nearly every game won on the first ten levels, then a sawtooth (runs of 5 to 10 levels
+// that end on a notably harder one, followed by an easier breather) falling to a steady band
+// from level 83 on. The search halves the range of tile counts at each depth, the bot of
+// LevelSimulator playing every layout, until one comes near the planned rate; fresh deals then
+// confirm it lands in the window. Only tile counts with a value pool at the level's own number
+// of values and at 4, 5 and 6 (what a postponed difficulty step may give it) are tried. The seed
+// decides the details (proportions, staggerings, the bot's deals), so the same index and seed
+// always give the same level.
 //
 //     auto made = LevelGenerator::Generate(5, 1);
 //     if (made) std::cout << LevelGenerator::ToJson(*made.Level);
@@ -21,10 +25,14 @@ namespace pv::levels {
 
 struct LevelPlan {
     int Index = 0;
-    int Tiles = 0;      // the tile count aimed at; always one a value pool can be made for
-    int Layers = 0;     // 2 for the first levels, up to 8
-    int Difficult = 0;  // distinct values on a fresh board
-    double WinRate = 0; // the share of games the level's bot should win
+    int Tiles = 0;    // the smallest tile count tried
+    int MinTiles = 0; // the tile counts tried, where pools exist at every difficulty it may get
+    int MaxTiles = 0;
+    int Layers = 0;                        // 2 for the first levels, up to 8
+    int Difficult = 0;                     // distinct values on a fresh board
+    int Lean = 0;                          // half tiles each layer moves sideways; 0 for a mirrored stack
+    double WinRate = 0;                    // the share of games the level's bot should win
+    double MinWinRate = 0, MaxWinRate = 1; // the window a fresh set of deals must land in
     std::string_view Shape;
 };
 
@@ -36,8 +44,6 @@ public:
     static constexpr float kMaxY = 4.0f;
     static constexpr int kMinLayers = 2;
     static constexpr int kMaxLayers = 8;
-    // The curve runs over these levels; later indexes keep the last level's size.
-    static constexpr int kCurveLevels = 40;
 
     // The plan of level `index` (0 or more).
     static LevelPlan Plan(int index);

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <limits>
-#include <tuple>
 
 namespace pv::levels {
 
@@ -27,6 +26,9 @@ LevelSimulator::LevelSimulator(const GameLevel& level) : m_level(level) {
     std::vector<std::vector<int>> onSlot(static_cast<std::size_t>(cover.Size()));
     for (std::size_t i = 0; i < m_tiles.size(); ++i)
         onSlot[static_cast<std::size_t>(slots[i])].push_back(static_cast<int>(i));
+    if (auto pool = CardController::ResolveLevel(level.cardCount, level.difficult, 0);
+        pool && pool->size() == m_tiles.size())
+        m_pool = std::move(*pool);
     m_above.resize(m_tiles.size());
     m_below.resize(m_tiles.size());
     for (std::size_t i = 0; i < m_tiles.size(); ++i) {
@@ -98,36 +100,46 @@ int LevelSimulator::Uncovers(int index, const Board& board) const {
 int LevelSimulator::Choose(const std::vector<int>& open, const std::vector<std::int32_t>& values,
                            const std::vector<std::int32_t>& tray, const Board& board) const {
     // A tile that merges comes first, the one setting off the longest cascade best (it leaves the
-    // shortest tray); among equals the one that opens up most of the board, then the lowest value.
+    // shortest tray); among equals the one that opens up most of the board, then the lowest value;
+    // the first in tile order among full equals. What a tile would uncover is only counted when
+    // the cascade alone cannot decide.
     int best = -1;
-    std::tuple<int, int, std::int32_t> bestKey{};
+    int bestMerges = 0;
+    int bestFreed = 0;
+    std::int32_t bestValue = 0;
     for (int tile : open) {
         const std::int32_t value = values[static_cast<std::size_t>(tile)];
         const int merges = CascadeLength(tray, value);
-        if (merges == 0) continue;
-        const std::tuple<int, int, std::int32_t> key{-merges, -Uncovers(tile, board), value};
-        if (best < 0 || key < bestKey) {
+        if (merges == 0 || merges < bestMerges) continue;
+        const int freed = Uncovers(tile, board);
+        if (best < 0 || merges > bestMerges || freed > bestFreed ||
+            (freed == bestFreed && value < bestValue)) {
             best = tile;
-            bestKey = key;
+            bestMerges = merges;
+            bestFreed = freed;
+            bestValue = value;
         }
     }
     if (best >= 0) return best;
 
-    // Otherwise the lowest value. Without a merge every tile grows the tray by one, so when that
-    // fills it the level is lost whichever tile goes, unless it is the last one on the board.
-    std::tuple<std::int32_t, int> lowKey{};
+    // Otherwise the lowest value, then the most uncovered. Without a merge every tile grows the
+    // tray by one, so when that fills it the level is lost whichever tile goes, unless it is the
+    // last one on the board.
     for (int tile : open) {
-        const std::tuple<std::int32_t, int> key{values[static_cast<std::size_t>(tile)],
-                                                -Uncovers(tile, board)};
-        if (best < 0 || key < lowKey) {
+        const std::int32_t value = values[static_cast<std::size_t>(tile)];
+        if (best >= 0 && value > bestValue) continue;
+        const int freed = Uncovers(tile, board);
+        if (best < 0 || value < bestValue || freed > bestFreed) {
             best = tile;
-            lowKey = key;
+            bestValue = value;
+            bestFreed = freed;
         }
     }
     return best;
 }
 
-LevelSimulator::Game LevelSimulator::Play(const std::vector<std::int32_t>& values) const {
+LevelSimulator::Game LevelSimulator::Play(const std::vector<std::int32_t>& values, Bot bot,
+                                          Random* random) const {
     Game game;
     if (values.size() != m_tiles.size()) return game;
     Board board;
@@ -136,14 +148,21 @@ LevelSimulator::Game LevelSimulator::Play(const std::vector<std::int32_t>& value
         board.CoveredBy.push_back(static_cast<int>(m_above[i].size()));
     int left = static_cast<int>(m_tiles.size());
     std::int64_t score = 0;
+    // The open tiles in tile order, kept up to date as tiles leave rather than searched for.
     std::vector<int> open;
+    OpenTiles(board, open);
     while (left > 0) {
-        OpenTiles(board, open);
         if (open.empty()) break; // only a level with a tile covering itself gets here
-        const int pick = Choose(open, values, game.Tray, board);
+        const int pick = bot == Bot::Random && random
+                             ? open[static_cast<std::size_t>(random->Range(0, static_cast<int>(open.size())))]
+                             : Choose(open, values, game.Tray, board);
         board.Taken[static_cast<std::size_t>(pick)] = 1;
-        for (int below : m_below[static_cast<std::size_t>(pick)])
-            --board.CoveredBy[static_cast<std::size_t>(below)];
+        open.erase(std::lower_bound(open.begin(), open.end(), pick));
+        for (int below : m_below[static_cast<std::size_t>(pick)]) {
+            const auto at = static_cast<std::size_t>(below);
+            if (--board.CoveredBy[at] == 0 && !board.Taken[at])
+                open.insert(std::lower_bound(open.begin(), open.end(), below), below);
+        }
         --left;
         game.Taken.push_back(pick);
         score += Take(game.Tray, values[static_cast<std::size_t>(pick)]);
@@ -162,14 +181,14 @@ LevelSimulator::Game LevelSimulator::Play(const std::vector<std::int32_t>& value
 std::vector<std::int32_t> LevelSimulator::Deal(Random& random) const {
     std::vector<int> directions{0, 1, 2, 3};
     Util::Reshuffle(directions, random);
-    auto pool = CardController::ResolveLevel(m_level.cardCount, m_level.difficult, 0);
-    if (!pool || pool->size() != m_tiles.size()) return {};
-    Util::Reshuffle(*pool, random);
-    return *pool;
+    if (m_pool.empty()) return {};
+    std::vector<std::int32_t> pool = m_pool;
+    Util::Reshuffle(pool, random);
+    return pool;
 }
 
 LevelSimulator::Summary LevelSimulator::Run(int games, std::uint64_t seed,
-                                            std::vector<std::int32_t>* winningScores) const {
+                                            std::vector<std::int32_t>* winningScores, Bot bot) const {
     Summary summary;
     Random random(seed);
     double score = 0;
@@ -177,7 +196,7 @@ LevelSimulator::Summary LevelSimulator::Run(int games, std::uint64_t seed,
     for (int g = 0; g < games; ++g) {
         const auto values = Deal(random);
         if (values.empty()) return Summary{};
-        const Game game = Play(values);
+        const Game game = Play(values, bot, &random);
         ++summary.Games;
         summary.Wins += game.Won ? 1 : 0;
         if (game.Won && winningScores) winningScores->push_back(game.Score);

@@ -48,12 +48,18 @@ public:
         double WinRate() const { return Games ? static_cast<double>(Wins) / Games : 0.0; }
     };
 
+    // How the bot picks among the open tiles: `Greedy` as above; `Random` takes any open tile, as
+    // a player who never looks at the tray would, the yardstick that shows what the greedy play
+    // is worth.
+    enum class Bot { Greedy, Random };
+
     explicit LevelSimulator(const GameLevel& level);
 
     const std::vector<Tile>& Tiles() const { return m_tiles; }
 
     // Plays one game with `values[i]` on tile i. `values` must hold one value per tile.
-    Game Play(const std::vector<std::int32_t>& values) const;
+    // `random` draws the Random bot's picks; the greedy bot needs none.
+    Game Play(const std::vector<std::int32_t>& values, Bot bot = Bot::Greedy, Random* random = nullptr) const;
 
     // The board's own deal: its four entry directions are shuffled first, then the level's value
     // pool, so a game seeded like the simulator deals the same tiles. Empty when the level has
@@ -62,7 +68,9 @@ public:
 
     // `games` seeded deals, each played once. No games when the level cannot be dealt. With
     // `winningScores`, the final score of every won game is added to it, in the order played.
-    Summary Run(int games, std::uint64_t seed, std::vector<std::int32_t>* winningScores = nullptr) const;
+    // The Random bot's picks come from the same seeded source, after each deal.
+    Summary Run(int games, std::uint64_t seed, std::vector<std::int32_t>* winningScores = nullptr,
+                Bot bot = Bot::Greedy) const;
 
     // One tile into a settled tray, played to the end of its chain: the points it brings (the
     // landing and every merge) and the tray left behind, sorted and without equal neighbours.
@@ -92,6 +100,9 @@ private:
 
     GameLevel m_level;
     std::vector<Tile> m_tiles;
+    // The level's value pool, worked out once: every deal shuffles a copy. Empty when the level
+    // has none of its size.
+    std::vector<std::int32_t> m_pool;
     // Per tile, the tiles of higher layers that overlap it, and those of lower layers it overlaps,
     // by the board's one cover rule.
     std::vector<std::vector<int>> m_above;
