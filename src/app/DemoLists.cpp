@@ -77,7 +77,6 @@ ScrollRect* MakePlane(const char* name, Node* panel, bool vertical) {
 Node* MakeLevelCell(Node* parent, const std::shared_ptr<Font>& font) {
     Node* cell = ViewBuilder::Place("Level", parent, {}, {kLevelCell, kLevelCell});
     ViewBuilder::Picture(cell, "button_green", Color::Rgba8(0x5C, 0xC4, 0x6A), kWhite, true);
-    cell->AddComponent<Button>();
     Text* number = ViewBuilder::Label("Number", cell, font, 68, "", kWhite);
     number->GetNode()->anchoredPosition = {0, 26};
     for (int k = 0; k < 3; ++k)
@@ -179,11 +178,12 @@ public:
     bool open = false;
 };
 
-Node* MakeTipRow(Node* parent, const std::shared_ptr<Font>& font,
-                 ComponentRef<ExpandCircularScrollRect> list) {
+Node* MakeTipRow(Node* parent, const std::shared_ptr<Font>& font, ComponentRef<ExpandCircularScrollRect> list,
+                 const std::function<void()>& click) {
     Node* row = MakeRow(parent, font, "TipRow");
     auto* state = row->AddComponent<DemoTipRow>();
-    row->AddComponent<Button>()->onClick.AddListener([list, state] {
+    row->AddComponent<Button>()->onClick.AddListener([list, state, click] {
+        click();
         if (ExpandCircularScrollRect* owner = list.Get()) owner->OnClickCell(state->index, !state->open);
     });
     // The tip hangs under the row, in the room the rows after it make.
@@ -246,7 +246,8 @@ void FillTipRow(Node* cell, int index, bool isOpen, bool animate) {
     if (animate) Tweens::ScaleY(tip, 1, 0.3f);
 }
 
-ExpandCircularScrollRect* BuildTipList(Node* panel, const std::shared_ptr<Font>& font) {
+ExpandCircularScrollRect* BuildTipList(Node* panel, const std::shared_ptr<Font>& font,
+                                       const std::function<void()>& click) {
     ScrollRect* scroll = MakePlane("TipList", panel, true);
     auto* list = scroll->GetNode()->AddComponent<ExpandCircularScrollRect>();
     list->m_Spacing = kRowGap;
@@ -255,7 +256,8 @@ ExpandCircularScrollRect* BuildTipList(Node* panel, const std::shared_ptr<Font>&
     list->Top = 0;
     list->Bottom = 12;
     const ComponentRef<ExpandCircularScrollRect> self = list;
-    list->SetCellTemplate([font, self](Node* parent) { return MakeTipRow(parent, font, self); });
+    list->SetCellTemplate(
+        [font, self, click](Node* parent) { return MakeTipRow(parent, font, self, click); });
     list->Init([](Node* cell, int index, bool, bool isOpen, bool animate) {
         FillTipRow(cell, index, isOpen, animate);
     });
@@ -303,7 +305,8 @@ PageViewCircularScrollRect* BuildPages(Node* panel, const std::shared_ptr<Font>&
 
 class DemoListTabs : public Component {
 public:
-    explicit DemoListTabs(std::shared_ptr<Font> font) : m_font(std::move(font)) {}
+    DemoListTabs(std::shared_ptr<Font> font, std::function<void()> click)
+        : m_font(std::move(font)), m_click(std::move(click)) {}
 
     std::vector<Image*> tabs;
     Text* actionLabel = nullptr;
@@ -313,10 +316,15 @@ public:
         Node* panel = GetNode();
         grid = BuildLevelGrid(panel, m_font);
         loop = BuildLoopList(panel, m_font);
-        tips = BuildTipList(panel, m_font);
+        tips = BuildTipList(panel, m_font, m_click);
         pages = BuildPages(panel, m_font);
         views = {grid->GetNode(), loop->GetNode(), tips->GetNode(), pages->GetNode()};
         Select(m_shown);
+    }
+
+    void Press(std::size_t tab) {
+        m_click();
+        Select(tab);
     }
 
     void Select(std::size_t shown) {
@@ -330,6 +338,7 @@ public:
 
     // Glides the list on show to the far item and back, or turns the page.
     void Act() {
+        m_click();
         if (views.empty()) return;
         m_far[m_shown] = !m_far[m_shown];
         const bool far = m_far[m_shown];
@@ -363,6 +372,7 @@ private:
     }
 
     std::shared_ptr<Font> m_font;
+    std::function<void()> m_click;
     std::vector<Node*> views;
     CircularScrollRect* grid = nullptr;
     LoopScrollRect* loop = nullptr;
@@ -374,10 +384,12 @@ private:
 
 } // namespace
 
-void BuildDemoLists(Node* parent, const std::shared_ptr<Font>& font, Vec2 centre) {
+void BuildDemoLists(Node* parent, const std::shared_ptr<Font>& font, Vec2 centre,
+                    std::function<void()> click) {
+    if (!click) click = [] {};
     Node* panel = ViewBuilder::Place("Lists", parent, centre, kPanel);
     ViewBuilder::Picture(panel, "panel", Color::Rgba8(0xFF, 0xF8, 0xF0));
-    auto* tabs = panel->AddComponent<DemoListTabs>(font);
+    auto* tabs = panel->AddComponent<DemoListTabs>(font, click);
 
     const std::array<const char*, 4> captions{"Grid\n网格", "Loop\n循环", "Expand\n展开", "Pages\n翻页"};
     const float top = kPanel.y / 2 + 62;
@@ -387,7 +399,7 @@ void BuildDemoLists(Node* parent, const std::shared_ptr<Font>& font, Vec2 centre
                                     {180, 110}, "button_blue");
         ViewBuilder::Label("Caption", tab, font, 30, captions[i], kWhite);
         tabs->tabs.push_back(tab->GetComponent<Image>());
-        tab->GetComponent<Button>()->onClick.AddListener([tabs, i] { tabs->Select(i); });
+        tab->GetComponent<Button>()->onClick.AddListener([tabs, i] { tabs->Press(i); });
     }
     Node* action = ViewBuilder::MakeButton("Action", panel, {375, top}, {250, 100}, "button_plum");
     tabs->actionLabel = ViewBuilder::Label("Caption", action, font, 30, "", kWhite);

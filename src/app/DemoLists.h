@@ -5,10 +5,11 @@
 // pages of backgrounds that snap after a swipe. A fifth button glides the shown list to an item
 // far down (or turns to the next page).
 //
-//     BuildDemoLists(canvasRoot, font, {0, -490});
+//     BuildDemoLists(canvasRoot, font, {0, -490}, [] { PlayClick(); });
 
 #include "engine/base/Math.h"
 
+#include <functional>
 #include <memory>
 
 namespace pv {
@@ -16,6 +17,8 @@ namespace pv {
 class Font;
 class Node;
 
-void BuildDemoLists(Node* parent, const std::shared_ptr<Font>& font, Vec2 centre);
+// `click` sounds the press of a tab, of the action button and of a row that opens.
+void BuildDemoLists(Node* parent, const std::shared_ptr<Font>& font, Vec2 centre,
+                    std::function<void()> click);
 
 } // namespace pv

@@ -127,8 +127,10 @@ public:
         m_click->SetClip(audio.LoadClip("click", ClickWav()));
     }
 
+    void Click() { m_click->Play(); }
+
     void ShowToast() {
-        m_click->Play();
+        Click();
         ++m_clicks;
         m_toastText->SetText(
             m_clicks == 1
@@ -241,10 +243,6 @@ void Build(Scene&, const DemoSceneAssets& assets, const DemoSprites& sprites) {
     auto* button = buttonNode->AddComponent<Button>();
     Label(buttonNode, assets.font, 54, "Tap me  点我", Hex(0xFFFFFF));
 
-    // The lists draw with the game's own pictures, which the catalogue hands out.
-    Node::Create("DataManager")->AddComponent<DataManager>();
-    BuildDemoLists(root, assets.font, {0, -490});
-
     Node* toastNode = Place("Toast", root, {0, -880}, {760, 110});
     Paint(toastNode, sprites.rounded, Hex(0x000000, 0.8f));
     auto* toast = toastNode->AddComponent<CanvasGroup>();
@@ -255,6 +253,12 @@ void Build(Scene&, const DemoSceneAssets& assets, const DemoSprites& sprites) {
     auto* controller =
         root->AddComponent<DemoController>(assets.host, assets.audio, toast, toastText, fill, percent);
     button->onClick.AddListener([controller] { controller->ShowToast(); });
+
+    // The lists draw with the game's own pictures, which the catalogue hands out; the toast stays on
+    // top of them.
+    Node::Create("DataManager")->AddComponent<DataManager>();
+    BuildDemoLists(root, assets.font, {0, -490}, [controller] { controller->Click(); });
+    toastNode->SetAsLastSibling();
 }
 
 } // namespace
