@@ -83,32 +83,30 @@ TEST_F(SinkFixture, RotatesAtOneMebibyteKeepingOneOlderFile) {
     AnalyticsSink sink(Options());
     const std::string pad(1000, 'x');
     const std::filesystem::path older = sink.File().string() + ".1";
+    constexpr std::size_t kMiB = std::size_t{1} << 20;
     int written = 0;
-    const auto writeAndFlush = [&](int count) {
+    const auto write = [&](int count) {
         for (int i = 0; i < count; ++i)
             sink.WriteEvent("E", {{"i", std::int64_t{written++}}, {"pad", pad}});
         sink.Flush();
     };
-    // ~1060 bytes a line: 900 lines stay under 1 MiB, the next batch does not fit.
-    writeAndFlush(900);
+    // ~1060 bytes a line: 900 lines stay under 1 MiB.
+    write(900);
     EXPECT_FALSE(std::filesystem::exists(older));
-    writeAndFlush(100);
-    ASSERT_TRUE(std::filesystem::exists(older));
-    EXPECT_LE(std::filesystem::file_size(older), std::size_t{1} << 20);
-    auto old = Lines(older), current = Lines(sink.File());
-    ASSERT_EQ(old.size(), 900u);
-    ASSERT_EQ(current.size(), 100u);
-    EXPECT_EQ(old.front()["params"]["i"], 0);
-    EXPECT_EQ(current.front()["params"]["i"], 900);
-
-    // Twice more over the limit: still one older file, holding the lines just before the current ones.
-    writeAndFlush(900);
-    writeAndFlush(900);
-    old = Lines(older);
-    current = Lines(sink.File());
-    EXPECT_EQ(old.front()["params"]["i"], 1000);
-    EXPECT_EQ(current.front()["params"]["i"], 1900);
-    EXPECT_EQ(current.back()["params"]["i"], 2799);
+    for (int round = 0; round < 3; ++round) {
+        write(700);
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(std::filesystem::exists(older));
+        EXPECT_LE(std::filesystem::file_size(older), kMiB);
+        EXPECT_GT(std::filesystem::file_size(older), kMiB - 80 * 1024) << "rotated near the limit, not early";
+        EXPECT_LE(std::filesystem::file_size(sink.File()), kMiB);
+        // The older file ends where the current one begins, which ends with the last line written.
+        const auto old = Lines(older), current = Lines(sink.File());
+        ASSERT_FALSE(old.empty());
+        ASSERT_FALSE(current.empty());
+        EXPECT_EQ(old.back()["params"]["i"].get<int>() + 1, current.front()["params"]["i"].get<int>());
+        EXPECT_EQ(current.back()["params"]["i"], written - 1);
+    }
     EXPECT_FALSE(std::filesystem::exists(sink.File().string() + ".2"));
 }
 

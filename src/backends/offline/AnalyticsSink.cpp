@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <fcntl.h>
@@ -15,6 +16,7 @@ namespace pv {
 namespace {
 
 constexpr Logger kLog{"AnalyticsSink"};
+constexpr std::size_t kFlushBytes = 64 * 1024;
 
 void AppendValue(std::string& out, const AnalyticsValue& value) {
     if (const auto* s = std::get_if<std::string>(&value)) {
@@ -36,8 +38,13 @@ void AppendValue(std::string& out, const AnalyticsValue& value) {
 
 void AppendJsonString(std::string& out, std::string_view text) {
     out += '"';
-    for (const char ch : text) {
-        const auto c = static_cast<unsigned char>(ch);
+    // Plain runs are copied whole; only quotes, backslashes and control characters are rewritten.
+    std::size_t run = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x20 && c != '"' && c != '\\') continue;
+        out.append(text.data() + run, i - run);
+        run = i + 1;
         switch (c) {
         case '"':
             out += "\\\"";
@@ -54,26 +61,25 @@ void AppendJsonString(std::string& out, std::string_view text) {
         case '\t':
             out += "\\t";
             break;
-        default:
-            if (c < 0x20)
-                fmt::format_to(std::back_inserter(out), "\\u{:04x}", c);
-            else
-                out += ch;
+        default: {
+            static constexpr char kHex[] = "0123456789abcdef";
+            out += "\\u00";
+            out += kHex[c >> 4];
+            out += kHex[c & 0xF];
+        }
         }
     }
+    out.append(text.data() + run, text.size() - run);
     out += '"';
 }
 
 AnalyticsSink::AnalyticsSink(AnalyticsSinkOptions options) : m_options(std::move(options)) {
-    if (!m_options.unixMs)
-        m_options.unixMs = [] {
-            return std::chrono::duration_cast<std::chrono::milliseconds>(
-                       std::chrono::system_clock::now().time_since_epoch())
-                .count();
-        };
-    if (!m_options.steadyNow) m_options.steadyNow = [] { return std::chrono::steady_clock::now(); };
     m_file = m_options.folder / (m_options.name + ".jsonl");
-    m_lastFlush = m_options.steadyNow();
+    m_lastFlush = SteadyNow();
+    m_steadyBase = m_lastFlush;
+    m_unixBaseMs = std::chrono::duration_cast<std::chrono::milliseconds>(
+                       std::chrono::system_clock::now().time_since_epoch())
+                       .count();
     m_buffer.reserve(16 * 1024);
 }
 
@@ -86,16 +92,33 @@ void AnalyticsSink::SetForward(std::function<void(std::string_view, const std::s
     m_forward = std::move(forward);
 }
 
+std::chrono::steady_clock::time_point AnalyticsSink::SteadyNow() const {
+    return m_options.steadyNow ? m_options.steadyNow() : std::chrono::steady_clock::now();
+}
+
 void AnalyticsSink::Begin() {
+    // One clock reading a line: the time stamp follows the steady clock from the wall-clock time
+    // the sink started at, and the same reading tells whether a write is due.
+    m_lineNow = SteadyNow();
+    const std::int64_t ms =
+        m_options.unixMs
+            ? m_options.unixMs()
+            : m_unixBaseMs +
+                  std::chrono::duration_cast<std::chrono::milliseconds>(m_lineNow - m_steadyBase).count();
     m_lineStart = m_buffer.size();
-    fmt::format_to(std::back_inserter(m_buffer), "{{\"t\":{},", m_options.unixMs());
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, ms).ptr;
+    m_buffer += "{\"t\":";
+    m_buffer.append(digits, end);
+    m_buffer += ',';
 }
 
 void AnalyticsSink::End() {
     m_buffer += '}';
     if (m_forward) m_forward(m_options.name, m_buffer.substr(m_lineStart));
     m_buffer += '\n';
-    FlushIfDue();
+    // A burst is written out in pieces, so memory stays small and a rotated file stays near its size.
+    if (m_buffer.size() >= kFlushBytes || m_lineNow - m_lastFlush >= m_options.flushEvery) Flush(m_lineNow);
 }
 
 void AnalyticsSink::WriteEvent(std::string_view name, const AnalyticsParameters& parameters) {
@@ -133,7 +156,8 @@ void AnalyticsSink::WriteUserId(std::string_view id) {
 
 void AnalyticsSink::FlushIfDue() {
     if (m_buffer.empty()) return;
-    if (m_options.steadyNow() - m_lastFlush >= m_options.flushEvery) Flush();
+    const auto now = SteadyNow();
+    if (now - m_lastFlush >= m_options.flushEvery) Flush(now);
 }
 
 bool AnalyticsSink::OpenFile() {
@@ -166,7 +190,11 @@ void AnalyticsSink::CloseFile() {
 }
 
 void AnalyticsSink::Flush() {
-    m_lastFlush = m_options.steadyNow();
+    Flush(SteadyNow());
+}
+
+void AnalyticsSink::Flush(std::chrono::steady_clock::time_point now) {
+    m_lastFlush = now;
     if (m_buffer.empty()) return;
     bool ok = OpenFile();
     if (ok && m_fileSize > 0 && m_fileSize + m_buffer.size() > m_options.rotateBytes) {

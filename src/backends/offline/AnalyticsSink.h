@@ -6,9 +6,9 @@
 //     {"t":1766650000125,"userId":"3CD24FB0D6963F7D"}
 //
 // Lines are gathered in memory and written at least every two seconds (FlushIfDue, called every
-// frame), on application pause and when the sink goes. Before a write would take the file past
-// 1 MiB it becomes <name>.jsonl.1 (replacing the older one) and a fresh file starts. The folder is
-// the player's only (0700), the files too (0600). A file that cannot be written costs the lines of
+// frame), as soon as 64 KiB have gathered, on application pause and when the sink goes. Before a write would
+// take the file past 1 MiB it becomes <name>.jsonl.1 (replacing the older one) and a fresh file starts. The
+// folder is the player's only (0700), the files too (0600). A file that cannot be written costs the lines of
 // that write and one log line, never the game. Main thread only.
 
 #include "platform/AnalyticsSdk.h"
@@ -28,7 +28,8 @@ struct AnalyticsSinkOptions {
     std::string name;             // "flurry" writes flurry.jsonl
     std::size_t rotateBytes = 1u << 20;
     std::chrono::milliseconds flushEvery{2000};
-    // Unix milliseconds of a line; the system clock unless set.
+    // Unix milliseconds of a line; unless set, the system clock's reading when the sink started
+    // carried on by the steady clock.
     std::function<std::int64_t()> unixMs;
     // Steady time for the flush interval; the steady clock unless set.
     std::function<std::chrono::steady_clock::time_point()> steadyNow;
@@ -57,6 +58,8 @@ public:
     std::size_t Pending() const { return m_buffer.size(); }
 
 private:
+    std::chrono::steady_clock::time_point SteadyNow() const;
+    void Flush(std::chrono::steady_clock::time_point now);
     void Begin();
     void End();
     bool OpenFile();
@@ -70,6 +73,9 @@ private:
     int m_fd = -1;
     bool m_failing = false; // the last write failed; said once until one works again
     std::chrono::steady_clock::time_point m_lastFlush;
+    std::chrono::steady_clock::time_point m_lineNow;
+    std::chrono::steady_clock::time_point m_steadyBase;
+    std::int64_t m_unixBaseMs = 0;
     std::function<void(std::string_view, const std::string&)> m_forward;
 };
 
