@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -178,4 +179,25 @@ TEST_F(InterruptedWin, AStopAtAnyWriteOfTheWinKeepsTheLevelOrFinishesTheWholeWin
     }
     EXPECT_GT(kept, 0);
     EXPECT_GT(won, 0);
+}
+
+TEST_F(InterruptedWin, ADamagedPendingWinIsDroppedWithOneLineAndChangesNothing) {
+    for (const char* stored : {"{not json", R"({"Level":2,"Star":3})",
+                               R"({"Level":"2","Star":3,"Score":1,)"
+                               R"("IsOldLevel":false,"AddStarNum":3,)"
+                               R"("Money":200,"CurStarNum":4})"}) {
+        SCOPED_TRACE(stored);
+        prefs.SetString(GameController::PendingWinStr, stored);
+        ErrorLines errors;
+        TestGame game(resources, prefs, db);
+        game.RunFor(TestGame::kLoaded);
+        EXPECT_EQ(
+            std::count_if(errors.Lines.begin(), errors.Lines.end(),
+                          [](const std::string& l) { return l.find("pending win") != std::string::npos; }),
+            1);
+        EXPECT_EQ(PlayerPrefsUtil::GetString(GameController::PendingWinStr), "");
+        EXPECT_EQ(PlayerDataModule::Instance().CurrentLevel(), kLevel);
+        EXPECT_EQ(game.Board(), (BoardState{{0, 0.0f, 0.0f, 3}})) << "the level resumes as it was";
+        EXPECT_EQ(PlayerDataModule::Instance().Money(), 200);
+    }
 }
