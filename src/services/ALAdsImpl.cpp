@@ -34,8 +34,9 @@ float ALAdsImpl::RetryDelay(int attempt) {
 
 ALAdsImpl::ALAdsImpl(AdMediationSdk* sdk, AdUnitSettings settings, AttributionSdk* attribution)
     : interstitialAdUnitId(std::move(settings.interstitialAdUnitId)),
-      rewardedAdUnitId(std::move(settings.rewardedAdUnitId)), bannerAdUnitId(std::move(settings.bannerAdUnitId)),
-      m_sdk(sdk), m_attribution(attribution), m_sdkKey(std::move(settings.sdkKey)) {}
+      rewardedAdUnitId(std::move(settings.rewardedAdUnitId)),
+      bannerAdUnitId(std::move(settings.bannerAdUnitId)), m_sdk(sdk), m_attribution(attribution),
+      m_sdkKey(std::move(settings.sdkKey)) {}
 
 void ALAdsImpl::Awake() {
     s_instance = this;

@@ -60,8 +60,8 @@ std::optional<std::string> AdsWrapper::GetAdvertiserId() {
     if (!m_host) return std::nullopt;
     const ComponentRef<AdsWrapper> self(this);
     HostFacilities* host = m_host;
-    const bool asked =
-        host->RequestAdvertisingId([self](const std::string& id, bool trackingEnabled, const std::string& error) {
+    const bool asked = host->RequestAdvertisingId(
+        [self](const std::string& id, bool trackingEnabled, const std::string& error) {
             if (AdsWrapper* ads = self.Get()) ads->OnAdvertisingId(id, trackingEnabled, error);
         });
     // A host that cannot tell will never answer: the device's own identifier stands in, as it does
@@ -106,8 +106,8 @@ bool AdsWrapper::IsInterstitialAdReady() const {
     return Enable && impl && impl->IsInterstitialReady();
 }
 
-void AdsWrapper::ShowVideo(const std::function<void(bool)>& rewardHandler, const std::function<void()>& closeHandler,
-                           const std::string& placement) {
+void AdsWrapper::ShowVideo(const std::function<void(bool)>& rewardHandler,
+                           const std::function<void()>& closeHandler, const std::string& placement) {
     AdsImpl* impl = Impl();
     if (!Enable || !impl || !impl->IsRewardedAvailable()) return;
     impl->ShowRewardedVideo(placement, rewardHandler, closeHandler);

@@ -30,8 +30,8 @@ public:
 
     // Everything may be null: without an SDK nothing is ever ready, without a host the advertising
     // identifier stays unknown. What is given must outlive the component.
-    explicit AdsWrapper(AdMediationSdk* sdk = nullptr, HostFacilities* host = nullptr, AdUnitSettings units = {},
-                        AttributionSdk* attribution = nullptr);
+    explicit AdsWrapper(AdMediationSdk* sdk = nullptr, HostFacilities* host = nullptr,
+                        AdUnitSettings units = {}, AttributionSdk* attribution = nullptr);
 
     // The live facade, or null before one is made (and after it is gone).
     static AdsWrapper* Instance();

@@ -31,7 +31,9 @@ protected:
     HouseAdSdk& Make(HouseAdOptions options = {}) {
         sdk = std::make_unique<HouseAdSdk>(engine, std::move(options));
         AdMediationCallbacks c;
-        auto name = [](AdFormat f) { return f == AdFormat::Rewarded ? std::string(" rewarded") : " interstitial"; };
+        auto name = [](AdFormat f) {
+            return f == AdFormat::Rewarded ? std::string(" rewarded") : " interstitial";
+        };
         c.loaded = [=, this](AdFormat f, const AdInfo&) { heard.push_back("loaded" + name(f)); };
         c.loadFailed = [=, this](AdFormat f, const std::string&, int code) {
             heard.push_back("load failed" + name(f) + " " + std::to_string(code));
@@ -85,7 +87,8 @@ TEST_F(HouseAdSdkTest, LoadsReportAfterTheirTimeAsTheFillSays) {
         const char* heard;
         bool ready;
     };
-    for (const Case c : {Case{1.0, "loaded interstitial", true}, Case{0.0, "load failed interstitial 204", false}}) {
+    for (const Case c :
+         {Case{1.0, "loaded interstitial", true}, Case{0.0, "load failed interstitial 204", false}}) {
         SCOPED_TRACE(c.fill);
         heard.clear();
         HouseAdSdk& ads = Make({.fill = c.fill, .loadSeconds = 1.5});
@@ -123,7 +126,7 @@ TEST_F(HouseAdSdkTest, AnInterstitialCoversEverythingAndClosesOnlyAfterThreeSeco
     HouseAdSdk& ads = Make();
     Loaded(AdFormat::Interstitial);
     ads.ShowInterstitial(kUnit, "Level_Complete");
-    EXPECT_TRUE(heard.empty()); // reported on the next frame
+    EXPECT_TRUE(heard.empty());                   // reported on the next frame
     EXPECT_FALSE(ads.IsInterstitialReady(kUnit)); // used up
     engine.Tick(kFrame);
     EXPECT_EQ(heard, std::vector<std::string>{"displayed interstitial Level_Complete"});

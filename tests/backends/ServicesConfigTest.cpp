@@ -1,6 +1,6 @@
+#include "backends/offline/ServicesConfig.h"
 #include "backends/LogCapture.h"
 #include "backends/TempFolder.h"
-#include "backends/offline/ServicesConfig.h"
 
 #include <gtest/gtest.h>
 

@@ -31,7 +31,9 @@ class ScriptedSdk final : public AdMediationSdk {
 public:
     void SetCallbacks(AdMediationCallbacks c) override { callbacks = std::move(c); }
     void SetVerboseLogging(bool) override {}
-    void Initialize(const std::string&, std::function<void()> done) override { initialized = std::move(done); }
+    void Initialize(const std::string&, std::function<void()> done) override {
+        initialized = std::move(done);
+    }
     bool IsInitialized() const override { return started; }
     void SetHasUserConsent(bool c) override { consent = c; }
     void SetIsAgeRestrictedUser(bool) override {}
@@ -44,7 +46,9 @@ public:
     }
     void LoadRewardedAd(const std::string& unit) override { loads.push_back({unit, Now()}); }
     bool IsRewardedAdReady(const std::string&) const override { return rewardedReady; }
-    void ShowRewardedAd(const std::string&, const std::string& placement) override { shows.push_back(placement); }
+    void ShowRewardedAd(const std::string&, const std::string& placement) override {
+        shows.push_back(placement);
+    }
     void CreateBanner(const std::string&, BannerPosition) override {}
     void SetBannerBackgroundColor(const std::string&, float, float, float, float) override {}
     void ShowBanner(const std::string&) override {}
@@ -82,7 +86,8 @@ protected:
               EventName::ADS_INTERSTITAL_LOAD_FAIL, EventName::ADS_INTERSTITAL_SHOW_FAIL,
               EventName::ADS_INTERSTITAL_OPEN, EventName::ADS_INTERSTITAL_CLOSE, EventName::ADS_REWARD_OPEN,
               EventName::ADS_REWARD_CLOSE, EventName::ADS_REWARD_SHOW_FAIL})
-            EventManager::Instance().RegisterEvent(name, [this, name](const EventInfo&) { events.push_back(name); });
+            EventManager::Instance().RegisterEvent(
+                name, [this, name](const EventInfo&) { events.push_back(name); });
         Log::SetSink([this](LogLevel, std::string_view line) { log.emplace_back(line); });
     }
     ~AdsWrapperTest() override {
@@ -188,7 +193,8 @@ TEST_F(AdsWrapperTest, AnInterstitialsCloseHandlerRunsOneSecondAfterItIsHidden) 
     sdk.callbacks.displayed(AdFormat::Interstitial, Info());
     EXPECT_EQ(PlayerDataModule::Instance().ShowInterstitialAdNum(), 1);
     sdk.callbacks.hidden(AdFormat::Interstitial, Info());
-    EXPECT_EQ(events, (std::vector<std::string>{EventName::ADS_INTERSTITAL_OPEN, EventName::ADS_INTERSTITAL_CLOSE}));
+    EXPECT_EQ(events,
+              (std::vector<std::string>{EventName::ADS_INTERSTITAL_OPEN, EventName::ADS_INTERSTITAL_CLOSE}));
     ASSERT_EQ(sdk.loads.size(), 1u); // the next one is asked for at once
     EXPECT_EQ(closed, 0);
     RunFor(0.9);
@@ -239,8 +245,8 @@ TEST_F(AdsWrapperTest, ARewardedAdClosedOrFailingRunsTheRightHandlers) {
     AdsWrapper& wrapper = Started();
     sdk.rewardedReady = true;
     std::vector<std::string> calls;
-    wrapper.ShowVideo([&](bool r) { calls.push_back(r ? "reward" : "no reward"); }, [&] { calls.push_back("close"); },
-                      "Game_Over");
+    wrapper.ShowVideo([&](bool r) { calls.push_back(r ? "reward" : "no reward"); },
+                      [&] { calls.push_back("close"); }, "Game_Over");
     // Closed before the reward: only the close handler.
     sdk.callbacks.hidden(AdFormat::Rewarded, Info());
     EXPECT_EQ(calls, std::vector<std::string>{"close"});

@@ -52,8 +52,8 @@ Canvas AdCreativePainter::Render() const {
             for (std::size_t i = 0; i < kCascade.size(); ++i) {
                 const Placement& place = kCascade[i];
                 const float scale = static_cast<float>(TilePainter::kSize) / place.size;
-                const Vec2 local = (p - place.centre) * scale + Vec2{TilePainter::kSize * 0.5f,
-                                                                   TilePainter::kSize * 0.5f};
+                const Vec2 local =
+                    (p - place.centre) * scale + Vec2{TilePainter::kSize * 0.5f, TilePainter::kSize * 0.5f};
                 if (local.x < 0 || local.y < 0 || local.x >= TilePainter::kSize ||
                     local.y >= TilePainter::kSize)
                     continue;

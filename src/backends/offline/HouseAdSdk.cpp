@@ -149,8 +149,8 @@ void HouseAdSdk::Initialize(const std::string& /*sdkKey*/, std::function<void()>
     Post([initialized = std::move(initialized)](HouseAdSdk& sdk) {
         sdk.m_initializing = false;
         sdk.m_initialized = true;
-        kLog.Debug("initialised: house advertisements, fill {:.0f} %, loads of {} s", sdk.m_options.fill * 100,
-                   sdk.m_options.loadSeconds);
+        kLog.Debug("initialised: house advertisements, fill {:.0f} %, loads of {} s",
+                   sdk.m_options.fill * 100, sdk.m_options.loadSeconds);
         if (initialized) initialized();
     });
 }
@@ -252,7 +252,9 @@ std::optional<HouseAdSdk::Showing> HouseAdSdk::Current() const {
     if (m_show->format == AdFormat::Rewarded) {
         showing.closable = m_show->rewarded;
         showing.secondsLeft =
-            m_show->rewarded ? 0 : std::max(0, static_cast<int>(std::ceil(m_options.rewardSeconds - elapsed - kEpsilon)));
+            m_show->rewarded
+                ? 0
+                : std::max(0, static_cast<int>(std::ceil(m_options.rewardSeconds - elapsed - kEpsilon)));
     } else {
         const double left = m_options.interstitialCloseSeconds - elapsed;
         showing.closable = left <= kEpsilon;

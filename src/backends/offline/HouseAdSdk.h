@@ -100,9 +100,9 @@ public:
     // What is on screen now.
     struct Showing {
         AdFormat format = AdFormat::Interstitial;
-        int secondsLeft = 0;    // until the close button (interstitial) or the reward (rewarded)
-        bool closable = false;  // the close button shows
-        bool rewarded = false;  // the reward was reported
+        int secondsLeft = 0;   // until the close button (interstitial) or the reward (rewarded)
+        bool closable = false; // the close button shows
+        bool rewarded = false; // the reward was reported
         std::string placement;
     };
     std::optional<Showing> Current() const;
