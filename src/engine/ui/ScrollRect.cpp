@@ -175,14 +175,16 @@ void ScrollRect::OnScroll(PointerEventData& data) {
     Node* content = m_content.Get();
     if (!content || !IsActiveAndEnabled()) return;
     UpdateBounds();
-    // Wheel steps count up when turned away from the user; content then moves down the list.
-    Vec2 delta{data.scrollDelta.x, -data.scrollDelta.y};
+    // Wheel steps count up when turned away from the user and when pushed to the right; the view
+    // then moves up or right, so the content moves the other way. Turned towards the user or pushed
+    // right, a list that scrolls along one axis only moves forward along it (down, or right).
+    Vec2 delta{-data.scrollDelta.x, -data.scrollDelta.y};
     if (m_vertical && !m_horizontal) {
-        if (std::fabs(delta.x) > std::fabs(delta.y)) delta.y = delta.x;
+        if (std::fabs(delta.x) > std::fabs(delta.y)) delta.y = -delta.x;
         delta.x = 0;
     }
     if (m_horizontal && !m_vertical) {
-        if (std::fabs(delta.y) > std::fabs(delta.x)) delta.x = delta.y;
+        if (std::fabs(delta.y) > std::fabs(delta.x)) delta.x = -delta.y;
         delta.y = 0;
     }
     Vec2 position = content->anchoredPosition + ViewToParent(delta * m_scrollSensitivity);

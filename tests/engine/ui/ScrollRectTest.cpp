@@ -114,3 +114,34 @@ TEST_F(ScrollRectTest, SwitchedOffItNeitherDragsNorGlides) {
     finger.Slide({0, -150}, {0, 150}, 5);
     EXPECT_EQ(Y(), at);
 }
+
+TEST_F(ScrollRectTest, WheelAndTrackpadMoveTheListForwardAlongItsOwnAxis) {
+    // Steps as the platform reports them: y up when turned away from the user, x up when pushed
+    // right; the content moves by the sensitivity per step, the other way to the view.
+    const struct {
+        const char* name;
+        bool horizontal;
+        Vec2 steps;
+        Vec2 moved;
+    } cases[] = {
+        {"wheel towards the user goes down the list", false, {0, -1}, {0, 60}},
+        {"wheel away goes up", false, {0, 1}, {0, -60}},
+        {"a trackpad's fraction of a step", false, {0, -0.25f}, {0, 15}},
+        {"pushed right along a vertical list goes down it", false, {2, 0.5f}, {0, 120}},
+        {"wheel towards the user goes right along a horizontal list", true, {0, -1}, {-60, 0}},
+        {"pushed right goes right", true, {1, 0}, {-60, 0}},
+        {"pushed left goes left", true, {-0.5f, 0.1f}, {30, 0}},
+    };
+    for (const auto& c : cases) {
+        scroll->SetHorizontal(c.horizontal);
+        scroll->SetVertical(!c.horizontal);
+        content->sizeDelta = c.horizontal ? Vec2{4000, 400} : Vec2{400, 4000};
+        content->anchoredPosition = c.horizontal ? Vec2{-1000, 0} : Vec2{0, 1000};
+        engine.Tick(1.0f / 60);
+        const Vec2 before = content->anchoredPosition;
+        finger.Scroll({0, 0}, c.steps);
+        const Vec2 moved = content->anchoredPosition - before;
+        EXPECT_NEAR(moved.x, c.moved.x, 1e-3f) << c.name;
+        EXPECT_NEAR(moved.y, c.moved.y, 1e-3f) << c.name;
+    }
+}
