@@ -53,12 +53,15 @@
 #include "services/Util.h"
 #include "shell/GameManager.h"
 #include "shell/GameSceneManager.h"
+#include "shell/SaveNotice.h"
 #include "shell/ShellScenes.h"
 #include "text/LocaleLanguage.h"
 #include "text/LocalizationKeys.h"
 #include "text/LocalizationManager.h"
 
 #include <sqlite3.h>
+
+#include <algorithm>
 
 #include <fmt/format.h>
 
@@ -93,6 +96,31 @@ AdUnitSettings HouseAdUnits() {
             "a3f19c07d2e4b856", "5e0b7d21c9f48a36", ""};
 }
 
+// Writes a full disk refused are tried again, first after a second and then less and less often
+// (each try that fails says so in the log), so they reach the disk even when the game itself
+// writes nothing for a while once there is room again.
+struct SaveRetry {
+    static constexpr int kFirstWait = 60;        // frames
+    static constexpr int kLongestWait = 60 * 64; // frames
+    MainThreadQueue* queue;
+    TrackedPreferenceStore* prefs;
+    int frames = 0;
+    int wait = kFirstWait;
+    void operator()() {
+        const bool dbPending = DBManager::CheckInstance() && DBManager::Instance().PendingCount() > 0;
+        if (!prefs->Failing() && !dbPending) {
+            frames = 0;
+            wait = kFirstWait;
+        } else if (++frames >= wait) {
+            frames = 0;
+            const bool prefsDone = prefs->Retry();
+            const bool dbDone = !dbPending || DBManager::Instance().RetryPending();
+            wait = prefsDone && dbDone ? kFirstWait : std::min(wait * 2, kLongestWait);
+        }
+        queue->Post(*this);
+    }
+};
+
 } // namespace
 
 void ForgetRunWideObjects() {
@@ -103,6 +131,7 @@ void ForgetRunWideObjects() {
     if (LocalizationManager::CheckInstance()) LocalizationManager::Instance().Destroy();
     if (AudioModule::CheckInstance()) AudioModule::Instance().Destroy();
     if (EventManager::CheckInstance()) EventManager::Instance().Destroy();
+    SaveNotice::Reset();
 }
 
 // Declared in the order they are made; they go in the reverse order, the engine (and with it
@@ -206,8 +235,13 @@ std::unique_ptr<GameHost> GameHost::Create(const GameHostOptions& options) {
     Templates::SetCurrent(p->templates.get());
 
     // The player's data: SQLite files in the data folder, or memory for this session only.
+    // A damaged file is set aside and what it held read into a fresh one; the player hears of it
+    // once, over the first screen. A store that cannot save at all is a failing save from the start.
     GameDefine::SetPersistentDataPath(options.dataFolder);
-    if (auto store = SqlitePreferenceStore::Open(options.dataFolder)) {
+    bool repaired = false;
+    bool unsaved = false;
+    SqlitePreferenceStore::OpenReport prefsReport;
+    if (auto store = SqlitePreferenceStore::Open(options.dataFolder, &prefsReport)) {
         auto known = KnownKeys(store->File());
         p->prefs = std::make_unique<TrackedPreferenceStore>(std::move(store), std::move(known));
     } else {
@@ -215,20 +249,32 @@ std::unique_ptr<GameHost> GameHost::Create(const GameHostOptions& options) {
                    "preferences in memory only");
         p->prefs = std::make_unique<TrackedPreferenceStore>(std::make_unique<MemoryPreferenceStore>(),
                                                             std::map<std::string, PrefType>{});
+        unsaved = true;
     }
+    repaired = prefsReport.repaired;
+    p->prefs->SetSavingListener([](bool failing) {
+        if (failing)
+            SaveNotice::SavingFailed(SaveNotice::Store::Preferences);
+        else
+            SaveNotice::SavingWorks(SaveNotice::Store::Preferences);
+    });
     PlayerPrefsUtil::SetStore(p->prefs.get());
     {
         auto sqlite = std::make_unique<SqliteObjectDatabase>();
         if (sqlite->Open(GameDefine::DatabasePath(), DBManager::kDatabaseNumber)) {
+            repaired = repaired || sqlite->RepairedOnOpen();
             sqlite->Close();
             p->database = std::move(sqlite);
         } else {
             kLog.Error("the level database in the data folder cannot be used; this session keeps "
                        "level results in memory only");
             p->database = std::make_unique<MemoryObjectDatabase>();
+            SaveNotice::SavingFailed(SaveNotice::Store::LevelResults);
         }
     }
     DBManager::Instance().SetDatabase(p->database.get());
+    if (repaired) SaveNotice::DataRepaired();
+    if (unsaved) SaveNotice::SavingFailed(SaveNotice::Store::Preferences);
 
     p->platform = std::make_unique<SdlPlatform>(
         // The desktop names its language by the locale: LC_ALL, LC_MESSAGES, then LANG.
@@ -246,6 +292,7 @@ std::unique_ptr<GameHost> GameHost::Create(const GameHostOptions& options) {
     NativeUtil::SetShareSheet(p->shareSheet.get());
     p->engine = std::move(engine);
     p->engine->AddFeed(p->deliveries);
+    p->engine->Queue().Post(SaveRetry{&p->engine->Queue(), p->prefs.get()});
     p->atlas = std::make_unique<TextureAtlas>(&p->Renderer());
     // Tile faces and interface pictures share the atlas with the glyphs: a board draws in a few calls.
     DataManager::SetAtlas(p->atlas.get());

@@ -3,6 +3,7 @@
 #include "economy/GameDefine.h"
 #include "engine/base/Log.h"
 #include "platform/ObjectDatabase.h"
+#include "shell/SaveNotice.h"
 
 #include <cstdint>
 #include <exception>
@@ -98,10 +99,8 @@ void DBManager::CloseDB() {
     m_open = false;
 }
 
-bool DBManager::SaveLevelData(const LevelData& Data) {
+bool DBManager::Write(const LevelData& Data) {
     try {
-        OpenDB();
-        if (!m_open) return false;
         const DbRecord record = ToRecord(Data);
         const auto count = m_database->CountByKey(m_CommonTable, std::int64_t{Data.Key});
         if (!count) return false;
@@ -111,6 +110,38 @@ bool DBManager::SaveLevelData(const LevelData& Data) {
         log.Error("cannot save level {}: {}", Data.Key, error.what());
         return false;
     }
+}
+
+bool DBManager::SaveLevelData(const LevelData& Data) {
+    // Without a backend or a folder nothing could ever be kept; that was said once, and it is no
+    // full disk to tell the player about.
+    if (!m_database || GameDefine::DatabasePath().empty()) {
+        OpenDB();
+        return false;
+    }
+    // What was refused before goes first, so the newest record of a level is the one that stays.
+    m_pending.insert_or_assign(Data.Key, Data);
+    return RetryPending();
+}
+
+bool DBManager::RetryPending() {
+    if (m_pending.empty()) return true;
+    if (!m_database || GameDefine::DatabasePath().empty()) return false;
+    try {
+        OpenDB();
+    } catch (const std::exception& error) {
+        log.Error("cannot open the level database: {}", error.what());
+    }
+    while (m_open && !m_pending.empty()) {
+        if (!Write(m_pending.begin()->second)) break;
+        m_pending.erase(m_pending.begin());
+    }
+    if (!m_pending.empty()) {
+        SaveNotice::SavingFailed(SaveNotice::Store::LevelResults);
+        return false;
+    }
+    SaveNotice::SavingWorks(SaveNotice::Store::LevelResults);
+    return true;
 }
 
 std::vector<LevelData> DBManager::GetLevelData() {

@@ -74,6 +74,8 @@ public:
     static constexpr const char* ShareCopied = "TEXT_NO_63"; // toast: the share text is on the clipboard
     static constexpr const char* LevelUnreadable =
         "TEXT_NO_64"; // toast; {0} = unreadable level, {1} = the one offered
+    static constexpr const char* SaveRepaired = "TEXT_NO_65"; // toast: damaged saved data set aside
+    static constexpr const char* SaveFailed = "TEXT_NO_66";   // toast: progress cannot be saved
 
     // The house advertisements (shown by the stand-in advertising service, which names them itself).
     static constexpr const char* HouseAdBadge = "HOUSE_AD_BADGE";
@@ -88,7 +90,7 @@ public:
     static constexpr const char* HouseAdTitle4 = "HOUSE_AD_TITLE_4";
 
     // Every key above, so a test can hold the table to them.
-    static constexpr std::array<const char*, 74> All{
+    static constexpr std::array<const char*, 76> All{
         LevelTitle,
         GuideTapTile,
         GuideMergeTiles,
@@ -163,6 +165,8 @@ public:
         HouseAdTitle2,
         HouseAdTitle3,
         HouseAdTitle4,
+        SaveRepaired,
+        SaveFailed,
     };
 };
 

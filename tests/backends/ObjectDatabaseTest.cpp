@@ -316,16 +316,19 @@ TEST_F(SqliteObjectDatabaseFiles, AFolderThatIsALinkIsNotEmptied) {
     EXPECT_TRUE(std::filesystem::exists(dbFolder / "notes.txt"));
 }
 
-TEST(SqliteObjectDatabase, ADamagedFileIsNotOpenedAndLeftAsItIs) {
+TEST(SqliteObjectDatabase, ADamagedFileIsKeptAsideAndAFreshOneTakesItsPlace) {
     test::TempFolder temp;
     const std::filesystem::path file = temp.Path() / SqliteObjectDatabase::FileName(1);
     std::ofstream(file, std::ios::binary) << std::string(2048, '\x13');
     SqliteObjectDatabase db;
     test::LogCapture log;
-    EXPECT_FALSE(db.Open(temp.Path(), 1));
-    EXPECT_FALSE(db.IsOpen());
+    ASSERT_TRUE(db.Open(temp.Path(), 1));
+    EXPECT_TRUE(db.RepairedOnOpen());
     EXPECT_EQ(log.Errors().size(), 1u);
-    EXPECT_EQ(std::filesystem::file_size(file), 2048u);
+    EXPECT_EQ(std::filesystem::file_size(db.DamagedFile()), 2048u) << "the damaged file is kept as it was";
+    EXPECT_EQ(db.DamagedFile().parent_path(), temp.Path());
+    ASSERT_TRUE(db.DeclareTable(LevelTable()));
+    EXPECT_TRUE(db.Insert("t_CommonTable", Level(1, 3, 900)));
 }
 
 } // namespace

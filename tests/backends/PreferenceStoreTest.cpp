@@ -204,7 +204,7 @@ TEST(SqlitePreferenceStore, UsesWalModeInItsOwnFile) {
     sqlite3_close(db);
 }
 
-TEST(SqlitePreferenceStore, UnusableFolderOrFileIsRefusedAndLeftAlone) {
+TEST(SqlitePreferenceStore, AMissingFolderIsRefusedAndADamagedFileKeptAsideForAFreshOne) {
     test::TempFolder folder;
     test::LogCapture log;
     EXPECT_EQ(SqlitePreferenceStore::Open(folder.Path() / "missing"), nullptr);
@@ -215,9 +215,16 @@ TEST(SqlitePreferenceStore, UnusableFolderOrFileIsRefusedAndLeftAlone) {
     const std::string garbage(4096, '\x5a');
     std::ofstream(file, std::ios::binary) << garbage;
     log.Clear();
-    EXPECT_EQ(SqlitePreferenceStore::Open(folder.Path()), nullptr);
+    SqlitePreferenceStore::OpenReport report;
+    auto store = SqlitePreferenceStore::Open(folder.Path(), &report);
+    ASSERT_NE(store, nullptr);
     EXPECT_EQ(log.Errors().size(), 1u);
-    EXPECT_EQ(ReadFile(file), garbage);
+    EXPECT_TRUE(report.repaired);
+    EXPECT_EQ(report.salvaged, 0u);
+    EXPECT_EQ(ReadFile(report.keptAs), garbage);
+    EXPECT_EQ(report.keptAs.parent_path(), folder.Path());
+    EXPECT_TRUE(store->SetInt("CurrentLevel", 4));
+    EXPECT_EQ(store->GetInt("CurrentLevel", 0), 4);
 }
 
 TEST(SqlitePreferenceStore, ForeignValuesAnswerDefaults) {

@@ -2,6 +2,7 @@
 #include "backends/LogCapture.h"
 #include "backends/TempFolder.h"
 #include "backends/sqlite/SqliteObjectDatabase.h"
+#include "shell/SaveNotice.h"
 
 #include <fstream>
 
@@ -9,6 +10,35 @@ using namespace pv;
 namespace fs = std::filesystem;
 
 namespace {
+
+// The level database on disk, whose writes fail while `full` is set, as on a full disk.
+class FullDisk final : public ObjectDatabase {
+public:
+    bool Open(const fs::path& folder, int number) override { return inner.Open(folder, number); }
+    void Close() override { inner.Close(); }
+    bool IsOpen() const override { return inner.IsOpen(); }
+    bool DeclareTable(const DbTableSchema& schema) override { return inner.DeclareTable(schema); }
+    bool Insert(std::string_view table, const DbRecord& record) override {
+        return !full && inner.Insert(table, record);
+    }
+    bool Update(std::string_view table, const DbRecord& record) override {
+        return !full && inner.Update(table, record);
+    }
+    std::optional<std::int64_t> CountByKey(std::string_view table, const DbValue& key) override {
+        return inner.CountByKey(table, key);
+    }
+    std::optional<std::vector<DbRecord>> SelectAll(std::string_view table) override {
+        return inner.SelectAll(table);
+    }
+    bool DropTable(std::string_view table) override { return !full && inner.DropTable(table); }
+    bool DeleteDatabase(const fs::path& folder, int number) override {
+        return inner.DeleteDatabase(folder, number);
+    }
+    bool DeleteFolderContents(const fs::path& folder) override { return inner.DeleteFolderContents(folder); }
+
+    SqliteObjectDatabase inner;
+    bool full = false;
+};
 
 // The level database on disk, in a temporary data folder.
 class DBManagerTest : public ::testing::Test {
@@ -116,3 +146,28 @@ TEST_F(DBManagerTest, WithoutABackendOrDataFolderResultsAreNotKeptAndItSaysSoOnc
 }
 
 } // namespace
+
+TEST_F(DBManagerTest, RecordsRefusedByAFullDiskAreWrittenWithTheFirstSaveThatWorks) {
+    FullDisk disk;
+    Manager().SetDatabase(&disk);
+    SaveNotice::Reset();
+    ASSERT_TRUE(Manager().SaveLevelData({0, 3, 900, 0, 0}));
+
+    disk.full = true;
+    EXPECT_FALSE(Manager().SaveLevelData({1, 2, 700, 0, 0}));
+    EXPECT_FALSE(Manager().SaveLevelData({2, 1, 100, 0, 0}));
+    EXPECT_FALSE(Manager().SaveLevelData({1, 3, 800, 0, 0})); // the newer record of level 1 wins
+    EXPECT_EQ(Manager().PendingCount(), 2u);
+    EXPECT_TRUE(SaveNotice::Failing());
+
+    disk.full = false;
+    EXPECT_TRUE(Manager().SaveLevelData({3, 1, 50, 1, 0}));
+    EXPECT_EQ(Manager().PendingCount(), 0u);
+    EXPECT_FALSE(SaveNotice::Failing());
+    Manager().CloseDB();
+    const std::vector<LevelData> expected = {
+        {0, 3, 900, 0, 0}, {1, 3, 800, 0, 0}, {2, 1, 100, 0, 0}, {3, 1, 50, 1, 0}};
+    EXPECT_EQ(Manager().GetLevelData(), expected);
+    Manager().SetDatabase(&Db);
+    SaveNotice::Reset();
+}

@@ -1,5 +1,6 @@
 // The player's files damaged between two launches: the game must still start, say once what it
-// found, and play on with fresh values, leaving the damaged file as it was.
+// found, and play on with fresh values, keeping the damaged file as it was (set aside when a fresh
+// file takes its place).
 
 #include "PlayerDataFixture.h"
 #include "backends/LogCapture.h"
@@ -48,6 +49,17 @@ private:
 std::string ReadAll(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// Where the damaged `file` is now: set aside beside a fresh one, or still in its place.
+fs::path KeptFile(const fs::path& file) {
+    const std::string prefix = file.filename().string() + ".damaged-";
+    for (const auto& entry : fs::directory_iterator(file.parent_path())) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind(prefix, 0) == 0 && name.find_first_of('-', prefix.size()) == std::string::npos)
+            return entry.path();
+    }
+    return file;
 }
 
 void RemoveCompanions(const fs::path& file) {
@@ -162,7 +174,7 @@ TEST_P(DamagedDataTest, DamagedPreferencesStartWithDefaultsAndOneLogLine) {
         EXPECT_NE(player.GetLevelData(2), nullptr);
     }
     if (!damaged.empty()) {
-        EXPECT_EQ(ReadAll(file), damaged) << "the damaged file was changed";
+        EXPECT_EQ(ReadAll(KeptFile(file)), damaged) << "the damaged file was not kept as it was";
     }
 }
 
@@ -190,7 +202,7 @@ TEST_P(DamagedDataTest, DamagedLevelDatabaseStartsWithNoRecordsAndOneLogLine) {
         EXPECT_EQ(player.GetLevelData(3)->FailCount, 1);
     }
     if (!damaged.empty()) {
-        EXPECT_EQ(ReadAll(file), damaged) << "the damaged file was changed";
+        EXPECT_EQ(ReadAll(KeptFile(file)), damaged) << "the damaged file was not kept as it was";
     }
 }
 

@@ -1,5 +1,7 @@
 #include "backends/sqlite/SqliteConnection.h"
 
+#include "engine/base/PrivateFiles.h"
+
 #include <utility>
 
 namespace pv {
@@ -35,6 +37,10 @@ int SqliteStatement::BindBlob(int index, std::string_view bytes) {
                                SQLITE_TRANSIENT);
 }
 
+int SqliteStatement::BindColumn(int index, const SqliteStatement& from, int column) {
+    return sqlite3_bind_value(m_statement, index, sqlite3_column_value(from.m_statement, column));
+}
+
 int SqliteStatement::Step() {
     return sqlite3_step(m_statement);
 }
@@ -64,14 +70,62 @@ std::string SqliteStatement::ColumnText(int index) const {
     return std::string(bytes, static_cast<std::size_t>(size));
 }
 
-std::unique_ptr<SqliteConnection> SqliteConnection::Open(const std::filesystem::path& file,
-                                                         std::string& error) {
+std::unique_ptr<SqliteConnection> SqliteConnection::OpenAsIs(const std::filesystem::path& file,
+                                                             std::string& error) {
     sqlite3* db = nullptr;
-    const int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    const int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
     if (rc != SQLITE_OK) {
         error = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
         sqlite3_close(db);
         return nullptr;
+    }
+    std::unique_ptr<SqliteConnection> connection(new SqliteConnection(db));
+    sqlite3_extended_result_codes(db, 1);
+    return connection;
+}
+
+bool SqliteConnection::IsDamage(int code) {
+    const int primary = code & 0xFF;
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
+bool SqliteConnection::QuickCheck(std::string& problem) {
+    SqliteStatement check = Prepare("PRAGMA quick_check(1)");
+    if (!check) {
+        problem = ErrorMessage();
+        return false;
+    }
+    const int rc = check.Step();
+    if (rc != SQLITE_ROW) {
+        problem = ErrorMessage();
+        return false;
+    }
+    problem = check.ColumnText(0);
+    return problem == "ok";
+}
+
+std::unique_ptr<SqliteConnection> SqliteConnection::Open(const std::filesystem::path& file,
+                                                         std::string& error, int* code) {
+    const auto fail = [&error, code](std::string reason, int rc) -> std::unique_ptr<SqliteConnection> {
+        error = std::move(reason);
+        if (code) *code = rc;
+        return nullptr;
+    };
+    // Made here, 0600, before SQLite makes it with the umask's rights; SQLite gives the -wal, -shm
+    // and journal files the rights of the database file.
+    std::error_code ec;
+    if (!PrivateFiles::Prepare(file, ec)) return fail(ec.message(), SQLITE_CANTOPEN);
+    for (const char* companion : {"-wal", "-shm", "-journal"}) {
+        std::filesystem::path other = file;
+        other += companion;
+        PrivateFiles::Narrow(other, ec);
+    }
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) {
+        std::string reason = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+        sqlite3_close(db);
+        return fail(std::move(reason), rc);
     }
     std::unique_ptr<SqliteConnection> connection(new SqliteConnection(db));
     sqlite3_extended_result_codes(db, 1);
@@ -80,19 +134,12 @@ std::unique_ptr<SqliteConnection> SqliteConnection::Open(const std::filesystem::
 
     // The first statement reads the header, so a file that is not a database is found here.
     SqliteStatement mode = connection->Prepare("PRAGMA journal_mode=WAL");
-    if (!mode || mode.Step() != SQLITE_ROW) {
-        error = connection->ErrorMessage();
-        return nullptr;
-    }
-    if (mode.ColumnText(0) != "wal") {
-        error = "the file refuses WAL mode (journal mode " + mode.ColumnText(0) + ")";
-        return nullptr;
-    }
+    if (!mode || mode.Step() != SQLITE_ROW) return fail(connection->ErrorMessage(), connection->ErrorCode());
+    if (mode.ColumnText(0) != "wal")
+        return fail("the file refuses WAL mode (journal mode " + mode.ColumnText(0) + ")", SQLITE_ERROR);
     mode = SqliteStatement();
-    if (connection->Exec("PRAGMA synchronous=NORMAL") != SQLITE_OK) {
-        error = connection->ErrorMessage();
-        return nullptr;
-    }
+    if (connection->Exec("PRAGMA synchronous=NORMAL") != SQLITE_OK)
+        return fail(connection->ErrorMessage(), connection->ErrorCode());
     return connection;
 }
 
@@ -121,6 +168,10 @@ int SqliteConnection::Changes() const {
 
 std::string SqliteConnection::ErrorMessage() const {
     return sqlite3_errmsg(m_db);
+}
+
+int SqliteConnection::ErrorCode() const {
+    return sqlite3_extended_errcode(m_db);
 }
 
 std::string SqliteQuoted(std::string_view name) {

@@ -33,6 +33,8 @@ public:
     int Bind(int index, double value);
     int BindText(int index, std::string_view value);
     int BindBlob(int index, std::string_view bytes);
+    // Binds a copy of column `column` of the current row of `from`, with its own storage class.
+    int BindColumn(int index, const SqliteStatement& from, int column);
 
     // SQLITE_ROW, SQLITE_DONE or an error code.
     int Step();
@@ -50,10 +52,20 @@ private:
 
 class SqliteConnection {
 public:
-    // Opens (creating when missing) the database file and sets WAL mode and synchronous=NORMAL.
-    // Answers nullptr, with the reason in `error`, when the file cannot be opened or is not a
-    // database; such a file is left exactly as it was.
-    static std::unique_ptr<SqliteConnection> Open(const std::filesystem::path& file, std::string& error);
+    // Opens (creating when missing, 0600) the database file and sets WAL mode and
+    // synchronous=NORMAL; its -wal and -shm companions take the file's rights. Answers nullptr,
+    // with the reason in `error` and SQLite's result code in `code`, when the file cannot be opened
+    // or is not a database; such a file is left exactly as it was.
+    static std::unique_ptr<SqliteConnection> Open(const std::filesystem::path& file, std::string& error,
+                                                  int* code = nullptr);
+    // Opens an existing file as it is, for reading what it still holds: no pragmas, no creation.
+    static std::unique_ptr<SqliteConnection> OpenAsIs(const std::filesystem::path& file, std::string& error);
+
+    // Whether the result code says the file is damaged (not a database, or corrupt) rather than
+    // out of reach (missing rights, a full disk, a lock).
+    static bool IsDamage(int code);
+    // SQLite's own quick check of every page; false (with what it found) when the file is damaged.
+    bool QuickCheck(std::string& problem);
 
     SqliteConnection(const SqliteConnection&) = delete;
     SqliteConnection& operator=(const SqliteConnection&) = delete;
@@ -66,6 +78,8 @@ public:
     // Rows changed by the last insert, update or delete.
     int Changes() const;
     std::string ErrorMessage() const;
+    // The extended result code of the last failed call.
+    int ErrorCode() const;
     sqlite3* Handle() const { return m_db; }
 
 private:

@@ -1,6 +1,8 @@
 #include "backends/sqlite/SqliteObjectDatabase.h"
 
+#include "backends/sqlite/SqliteSalvage.h"
 #include "engine/base/Log.h"
+#include "engine/base/PrivateFiles.h"
 
 #include <fmt/format.h>
 
@@ -49,55 +51,12 @@ bool IsInside(const std::filesystem::path& inner, const std::filesystem::path& o
     return true;
 }
 
-} // namespace
-
-SqliteObjectDatabase::~SqliteObjectDatabase() {
-    Close();
-}
-
-std::string SqliteObjectDatabase::FileName(int number) {
-    return fmt::format("db{}.sqlite3", number);
-}
-
-std::filesystem::path SqliteObjectDatabase::File() const {
-    return m_db ? m_folder / FileName(m_number) : std::filesystem::path();
-}
-
-bool SqliteObjectDatabase::Open(const std::filesystem::path& folder, int number) {
-    Close();
-    if (number < 0 || folder.empty()) {
-        log.Error("refused to open database {} in '{}'", number, folder.string());
-        return false;
-    }
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
-    if (ec || !std::filesystem::is_directory(folder)) {
-        log.Error("cannot create the database folder {}: {}", folder.string(),
-                  ec ? ec.message() : std::string("not a folder"));
-        return false;
-    }
-    const std::filesystem::path file = folder / FileName(number);
-    std::string error;
-    m_db = SqliteConnection::Open(file, error);
-    if (!m_db) {
-        log.Error("cannot open {}: {}", file.string(), error);
-        return false;
-    }
-    m_folder = folder;
-    m_number = number;
-    return true;
-}
-
-void SqliteObjectDatabase::Close() {
-    m_schemas.clear();
-    m_db.reset();
-    m_folder.clear();
-    m_number = -1;
-}
-
-SqliteObjectDatabase::Lookup SqliteObjectDatabase::ReadSchema(std::string_view table, DbTableSchema& schema) {
+// Reads a table's layout as stored in `db`; Missing when there is no such table.
+SqliteObjectDatabase::Lookup ReadSchemaOf(SqliteConnection& db, std::string_view table,
+                                          DbTableSchema& schema) {
+    using Lookup = SqliteObjectDatabase::Lookup;
     // The table-valued form of the pragma takes the name as a bound value.
-    SqliteStatement info = m_db->Prepare("SELECT name, type, pk FROM pragma_table_info(?1) ORDER BY cid");
+    SqliteStatement info = db.Prepare("SELECT name, type, pk FROM pragma_table_info(?1) ORDER BY cid");
     if (!info || info.BindText(1, table) != SQLITE_OK) return Lookup::Failed;
     schema = DbTableSchema{std::string(table), {}, {}};
     int rc = SQLITE_OK;
@@ -127,6 +86,126 @@ SqliteObjectDatabase::Lookup SqliteObjectDatabase::ReadSchema(std::string_view t
         return Lookup::Failed;
     }
     return Lookup::Found;
+}
+
+} // namespace
+
+SqliteObjectDatabase::~SqliteObjectDatabase() {
+    Close();
+}
+
+std::string SqliteObjectDatabase::FileName(int number) {
+    return fmt::format("db{}.sqlite3", number);
+}
+
+std::filesystem::path SqliteObjectDatabase::File() const {
+    return m_db ? m_folder / FileName(m_number) : std::filesystem::path();
+}
+
+bool SqliteObjectDatabase::Open(const std::filesystem::path& folder, int number) {
+    Close();
+    if (number < 0 || folder.empty()) {
+        log.Error("refused to open database {} in '{}'", number, folder.string());
+        return false;
+    }
+    m_keptAs.clear();
+    std::error_code ec;
+    if (!PrivateFiles::CreateFolders(folder, ec) || !std::filesystem::is_directory(folder)) {
+        log.Error("cannot create the database folder {}: {}", folder.string(),
+                  ec ? ec.message() : std::string("not a folder"));
+        return false;
+    }
+    const std::filesystem::path file = folder / FileName(number);
+    bool damaged = false;
+    std::string why;
+    m_db = OpenFile(file, damaged, why);
+    if (!m_db && !damaged) {
+        log.Error("cannot open {}: {}", file.string(), why);
+        return false;
+    }
+    if (!m_db && !Repair(file, why)) return false;
+    m_folder = folder;
+    m_number = number;
+    return true;
+}
+
+std::unique_ptr<SqliteConnection> SqliteObjectDatabase::OpenFile(const std::filesystem::path& file,
+                                                                 bool& damaged, std::string& why) {
+    damaged = false;
+    int code = SQLITE_OK;
+    auto db = SqliteConnection::Open(file, why, &code);
+    if (!db) {
+        damaged = SqliteConnection::IsDamage(code);
+        return nullptr;
+    }
+    if (!db->QuickCheck(why)) {
+        damaged = true;
+        return nullptr;
+    }
+    return db;
+}
+
+bool SqliteObjectDatabase::Repair(const std::filesystem::path& file, const std::string& why) {
+    std::string error;
+    const std::filesystem::path kept = SqliteSalvage::SetAside(file, error);
+    if (kept.empty()) {
+        log.Error("{} is damaged ({}) and cannot be moved aside: {}", file.string(), why, error);
+        return false;
+    }
+    bool damaged = false;
+    std::string freshWhy;
+    m_db = OpenFile(file, damaged, freshWhy);
+    if (!m_db) {
+        log.Error("{} is damaged ({}), kept as {}; no fresh file can be made: {}", file.string(), why,
+                  kept.filename().string(), freshWhy);
+        return false;
+    }
+    m_keptAs = kept;
+
+    SqliteSalvage salvage(kept);
+    std::size_t tables = 0, rows = 0;
+    bool complete = salvage.Source() != nullptr;
+    std::vector<std::string> names;
+    if (SqliteConnection* source = salvage.Source()) {
+        SqliteStatement list = source->Prepare("SELECT name FROM sqlite_schema WHERE type = 'table'");
+        int rc = SQLITE_OK;
+        while (list && (rc = list.Step()) == SQLITE_ROW)
+            names.push_back(list.ColumnText(0));
+        complete = list && rc == SQLITE_DONE;
+    }
+    for (const std::string& name : names) {
+        // Only tables a record could have made; the names of others are not ours to run.
+        if (!IsValidDbName(name) || name.rfind("sqlite_", 0) == 0) continue;
+        DbTableSchema schema;
+        if (ReadSchemaOf(*salvage.Source(), name, schema) != Lookup::Found ||
+            !DbSchemaProblem(schema).empty() || !DeclareTable(schema)) {
+            complete = false;
+            continue;
+        }
+        std::vector<std::string> columns;
+        for (const DbColumn& column : schema.Columns)
+            columns.push_back(column.Name);
+        bool whole = false;
+        rows += salvage.CopyRows(*m_db, name, columns, "rowid", whole);
+        complete = complete && whole;
+        ++tables;
+    }
+    m_schemas.clear();
+    log.Error("{} was damaged ({}) and is kept as {}; {} rows of {} tables read from it into a fresh file{}",
+              file.filename().string(), why, kept.filename().string(), rows, tables,
+              complete ? "" : ", some were lost");
+    return true;
+}
+
+void SqliteObjectDatabase::Close() {
+    m_schemas.clear();
+    m_db.reset();
+    m_folder.clear();
+    m_number = -1;
+}
+
+SqliteObjectDatabase::Lookup SqliteObjectDatabase::ReadSchema(std::string_view table, DbTableSchema& schema) {
+    return ReadSchemaOf(*m_db, table, schema);
 }
 
 const DbTableSchema* SqliteObjectDatabase::Schema(std::string_view table, const char* what) {

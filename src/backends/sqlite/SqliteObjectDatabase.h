@@ -41,8 +41,21 @@ public:
     // The file of the open database (empty when closed).
     std::filesystem::path File() const;
 
-private:
+    // Whether the last Open found the file damaged and put a fresh one in its place: the damaged
+    // file is kept, never deleted, beside it (DamagedFile), and every table and row that could
+    // still be read from it went into the fresh one.
+    bool RepairedOnOpen() const { return !m_keptAs.empty(); }
+    const std::filesystem::path& DamagedFile() const { return m_keptAs; }
+
     enum class Lookup { Found, Missing, Failed };
+
+private:
+    // Opens the file as it is; `damaged` tells whether a failure was the file's own damage.
+    static std::unique_ptr<SqliteConnection> OpenFile(const std::filesystem::path& file, bool& damaged,
+                                                      std::string& why);
+    // Moves the damaged `file` (damaged as `why` says) aside, opens a fresh one and reads into it
+    // what can be read.
+    bool Repair(const std::filesystem::path& file, const std::string& why);
     // Reads a table's layout as stored; Missing when there is no such table.
     Lookup ReadSchema(std::string_view table, DbTableSchema& schema);
     // The layout of a table for the operation `what`, from the cache or the file; logs when absent.
@@ -52,6 +65,7 @@ private:
     std::unique_ptr<SqliteConnection> m_db;
     std::filesystem::path m_folder;
     int m_number = -1;
+    std::filesystem::path m_keptAs;
     std::map<std::string, DbTableSchema, std::less<>> m_schemas;
 };
 

@@ -1,5 +1,6 @@
 #include "backends/sqlite/SqlitePreferenceStore.h"
 
+#include "backends/sqlite/SqliteSalvage.h"
 #include "engine/base/Log.h"
 
 #include <cmath>
@@ -38,28 +39,71 @@ private:
 
 } // namespace
 
-std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::Open(const std::filesystem::path& dataFolder) {
+std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::OpenFile(const std::filesystem::path& file,
+                                                                       bool& damaged, std::string& why) {
+    damaged = false;
+    int code = SQLITE_OK;
+    auto db = SqliteConnection::Open(file, why, &code);
+    if (!db) {
+        damaged = SqliteConnection::IsDamage(code);
+        return nullptr;
+    }
+    if (!db->QuickCheck(why)) {
+        damaged = true;
+        return nullptr;
+    }
+    if (db->Exec(kSchema) != SQLITE_OK) {
+        damaged = SqliteConnection::IsDamage(db->ErrorCode());
+        why = db->ErrorMessage();
+        return nullptr;
+    }
+    std::unique_ptr<SqlitePreferenceStore> store(new SqlitePreferenceStore(file, std::move(db)));
+    if (!store->m_select || !store->m_upsert || !store->m_delete || !store->m_deleteAll) {
+        // A database of ours would compile these; this one holds something else under our name.
+        damaged = true;
+        why = store->m_db->ErrorMessage();
+        return nullptr;
+    }
+    return store;
+}
+
+std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::Open(const std::filesystem::path& dataFolder,
+                                                                   OpenReport* report) {
+    OpenReport ignored;
+    OpenReport& told = report ? *report : ignored;
+    told = OpenReport{};
     std::error_code ec;
     if (!std::filesystem::is_directory(dataFolder, ec)) {
         log.Error("cannot open the preferences: {} is not a folder", dataFolder.string());
         return nullptr;
     }
-    std::filesystem::path file = dataFolder / kFileName;
+    const std::filesystem::path file = dataFolder / kFileName;
+    bool damaged = false;
+    std::string why;
+    if (auto store = OpenFile(file, damaged, why)) return store;
+    if (!damaged) {
+        log.Error("cannot open {}: {}", file.string(), why);
+        return nullptr;
+    }
+
     std::string error;
-    auto db = SqliteConnection::Open(file, error);
-    if (!db) {
-        log.Error("cannot open {}: {}", file.string(), error);
+    told.keptAs = SqliteSalvage::SetAside(file, error);
+    if (told.keptAs.empty()) {
+        log.Error("{} is damaged ({}) and cannot be moved aside: {}", file.string(), why, error);
         return nullptr;
     }
-    if (db->Exec(kSchema) != SQLITE_OK) {
-        log.Error("cannot prepare {}: {}", file.string(), db->ErrorMessage());
+    std::string freshWhy;
+    auto store = OpenFile(file, damaged, freshWhy);
+    if (!store) {
+        log.Error("{} is damaged ({}), kept as {}; no fresh file can be made: {}", file.string(), why,
+                  told.keptAs.filename().string(), freshWhy);
         return nullptr;
     }
-    std::unique_ptr<SqlitePreferenceStore> store(new SqlitePreferenceStore(file, std::move(db)));
-    if (!store->m_select || !store->m_upsert || !store->m_delete || !store->m_deleteAll) {
-        log.Error("cannot use {}: {}", file.string(), store->m_db->ErrorMessage());
-        return nullptr;
-    }
+    told.repaired = true;
+    SqliteSalvage salvage(told.keptAs);
+    told.salvaged = salvage.CopyRows(*store->m_db, "prefs", {"key", "value"}, "key", told.complete);
+    log.Error("{} was damaged ({}) and is kept as {}; {} keys read from it into a fresh file{}", kFileName,
+              why, told.keptAs.filename().string(), told.salvaged, told.complete ? "" : ", some were lost");
     return store;
 }
 

@@ -17,9 +17,20 @@ class SqlitePreferenceStore final : public PreferenceStore {
 public:
     static constexpr const char* kFileName = "prefs.sqlite3";
 
-    // Opens or creates <dataFolder>/prefs.sqlite3. Answers nullptr (and logs why) when the folder is
-    // missing or the file cannot be used; a damaged file is left untouched for the player to keep.
-    static std::unique_ptr<SqlitePreferenceStore> Open(const std::filesystem::path& dataFolder);
+    // What opening found, for the caller to tell the player.
+    struct OpenReport {
+        bool repaired = false;        // the file was damaged and a fresh one took its place
+        std::filesystem::path keptAs; // where the damaged file now is
+        std::size_t salvaged = 0;     // keys read from it into the fresh file
+        bool complete = false;        // whether every key of it could be read
+    };
+
+    // Opens or creates <dataFolder>/prefs.sqlite3 (0600). A damaged file (not a database, or one
+    // that fails SQLite's quick check) is moved aside, never deleted, and every key that can still
+    // be read from it goes into a fresh file. Answers nullptr (and logs why) when the folder is
+    // missing or no file can be used there.
+    static std::unique_ptr<SqlitePreferenceStore> Open(const std::filesystem::path& dataFolder,
+                                                       OpenReport* report = nullptr);
 
     bool HasKey(std::string_view key) const override;
     int GetInt(std::string_view key, int defaultValue = 0) const override;
@@ -35,6 +46,9 @@ public:
 
 private:
     SqlitePreferenceStore(std::filesystem::path file, std::unique_ptr<SqliteConnection> db);
+    // Opens the file as it is; `damaged` tells whether a failure was the file's own damage.
+    static std::unique_ptr<SqlitePreferenceStore> OpenFile(const std::filesystem::path& file, bool& damaged,
+                                                           std::string& why);
 
     enum class Found { Missing, Value, Failed };
     // Runs the read statement for `key`; on Value the row is current until the statement is reset.
