@@ -13,6 +13,7 @@
 #include "engine/ui/Text.h"
 
 #include <fmt/format.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -80,11 +81,29 @@ Node* Place(const char* name, Node* parent, Vec2 position, Vec2 size) {
     return node;
 }
 
-Image* Fill(Node* node, Color color, bool raycast) {
+Image* Fill(Node* node, Color color, bool raycast, std::shared_ptr<const Sprite> sprite = nullptr) {
     auto* image = node->AddComponent<Image>();
+    if (sprite) {
+        image->SetSprite(std::move(sprite));
+        image->SetType(Image::Type::Sliced);
+    }
     image->SetColor(color);
     image->SetRaycastTarget(raycast);
     return image;
+}
+
+// The interface picture `name` with its nine-slice border from Textures/UI/NineSlice, or null.
+std::shared_ptr<const Sprite> SlicedPicture(Resources* resources, const nlohmann::json& borders,
+                                            const std::string& name) {
+    const std::string key = "Textures/UI/" + name;
+    TextureHandle texture = resources ? resources->LoadTexture(key) : nullptr;
+    if (!texture) return nullptr;
+    Sprite sprite = *Sprite::FromTexture(std::move(texture), key);
+    const auto border = borders.find(name);
+    if (border != borders.end() && border->is_object())
+        sprite.border = {border->value("left", 0.0f), border->value("bottom", 0.0f),
+                         border->value("right", 0.0f), border->value("top", 0.0f)};
+    return std::make_shared<const Sprite>(std::move(sprite));
 }
 
 Text* Label(const char* name, Node* parent, const std::shared_ptr<Font>& font, int size, std::string text,
@@ -298,7 +317,7 @@ bool HouseAdSdk::TakeBackKey() {
 
 void HouseAdSdk::Tick() {
     const double now = Now();
-    // Loads that are due, delivered after the pass so a handler that loads again is safe.
+    // Loads that are due; their notifications go through the main-thread queue like every other.
     std::vector<std::pair<std::string, Unit>> done;
     for (auto& [id, unit] : m_units) {
         if (unit.state != UnitState::Loading || now + kEpsilon < unit.due) continue;
@@ -307,11 +326,16 @@ void HouseAdSdk::Tick() {
         done.emplace_back(id, unit);
     }
     for (const auto& [id, unit] : done) {
+        const AdFormat format = unit.format;
         if (unit.state == UnitState::Ready) {
-            if (const auto loaded = m_callbacks.loaded) loaded(unit.format, InfoOf(id, {}));
+            Post([format, info = InfoOf(id, {})](HouseAdSdk& sdk) {
+                if (const auto loaded = sdk.m_callbacks.loaded) loaded(format, info);
+            });
         } else {
-            if (m_verbose) kLog.Debug("{} load: no fill", FormatName(unit.format));
-            if (const auto failed = m_callbacks.loadFailed) failed(unit.format, id, kNoFill);
+            if (m_verbose) kLog.Debug("{} load: no fill", FormatName(format));
+            Post([format, unitId = id](HouseAdSdk& sdk) {
+                if (const auto failed = sdk.m_callbacks.loadFailed) failed(format, unitId, kNoFill);
+            });
         }
     }
     if (!m_show) return;
@@ -359,23 +383,33 @@ void HouseAdSdk::BuildOverlay() {
         if (auto sdk = weak.lock()) (*sdk)->ClickCreative();
     });
 
+    // Rounded pills and the game's own orange button where the pictures are there.
+    nlohmann::json borders = nlohmann::json::object();
+    if (auto text = resources ? resources->LoadText("Textures/UI/NineSlice") : std::nullopt) {
+        borders = nlohmann::json::parse(*text, nullptr, false);
+        if (!borders.is_object()) borders = nlohmann::json::object();
+    }
+    const auto pill = SlicedPicture(resources, borders, "white_rounded");
+    const Color shade = Color::Rgba8(0x00, 0x00, 0x00, 0x99);
+
     Node* title = Place("Title", creative, {0, -600}, {940, 220});
     Label("Text", title, font, 68, Text(kTitles[m_show->creative]), true);
-    Node* play = Place("PlayNow", creative, {0, -790}, {560, 124});
-    Fill(play, Color::Rgba8(0xF2, 0x9B, 0x38), false);
-    Label("Text", play, font, 50, Text(kPlayNow));
+    Node* play = Place("PlayNow", creative, {0, -790}, {600, 150});
+    const auto orange = SlicedPicture(resources, borders, "button_orange");
+    Fill(play, orange ? Color::Rgba8(0xFF, 0xFF, 0xFF) : Color::Rgba8(0xF2, 0x9B, 0x38), false, orange);
+    Label("Text", play, font, 52, Text(kPlayNow));
 
-    Node* badge = Place("Badge", root, {-462, 888}, {120, 64});
-    Fill(badge, Color::Rgba8(0x00, 0x00, 0x00, 0x99), false);
+    Node* badge = Place("Badge", root, {-454, 888}, {136, 68});
+    Fill(badge, shade, false, pill);
     Label("Text", badge, font, 36, Text(kBadge));
 
     Node* timer = Place("Timer", root, {96, 888}, {440, 84});
-    Fill(timer, Color::Rgba8(0x00, 0x00, 0x00, 0x99), false);
+    Fill(timer, shade, false, pill);
     Label("Text", timer, font, 40, {});
 
     auto closeButton = [&](const char* name, Vec2 position, Vec2 size) {
         Node* node = Place(name, root, position, size);
-        Fill(node, Color::Rgba8(0x00, 0x00, 0x00, 0xB3), true);
+        Fill(node, Color::Rgba8(0x00, 0x00, 0x00, 0xB3), true, pill);
         node->AddComponent<Button>()->onClick.AddListener([weak] {
             if (auto sdk = weak.lock()) (*sdk)->Close();
         });
