@@ -5,6 +5,7 @@
 #include "app/TrackedPreferenceStore.h"
 #include "audio/AudioManager.h"
 #include "audio/AudioModule.h"
+#include "backends/curl/AnalyticsCollector.h"
 #include "backends/headless/DirectoryResourceFiles.h"
 #include "backends/headless/MemoryObjectDatabase.h"
 #include "backends/headless/MemoryPreferenceStore.h"
@@ -153,6 +154,8 @@ struct GameHost::Parts {
     std::unique_ptr<TrackedPreferenceStore> prefs;
     std::unique_ptr<ObjectDatabase> database;
     std::unique_ptr<BundledRemoteSettings> remoteSettings;
+    // Outlives the sinks that hand it their lines.
+    std::unique_ptr<AnalyticsCollector> collector;
     std::unique_ptr<LocalAnalytics> analytics;
     ServicesConfig services;
     std::unique_ptr<SdlPlatform> platform;
@@ -351,6 +354,14 @@ std::unique_ptr<GameHost> GameHost::Create(const GameHostOptions& options) {
     // Each analytics service keeps its own record in <data>/analytics/, written out every two
     // seconds, on pause and at the end; the manager starts now so a first start sends FirstOpen.
     p->analytics = std::make_unique<LocalAnalytics>(options.dataFolder / "analytics", &p->engine->Queue());
+    if (!p->services.analyticsCollector.empty()) {
+        // The services file names a collecting server: every line goes there too, in batches.
+        p->collector = std::make_unique<AnalyticsCollector>(p->services.analyticsCollector);
+        AnalyticsCollector* collector = p->collector.get();
+        p->analytics->SetForward([collector](std::string_view service, const std::string& line) {
+            collector->Enqueue(service, line);
+        });
+    }
     AnalyticsManager::SetServices({&p->analytics->Engine(), &p->analytics->Flurry(),
                                    &p->analytics->Facebook(), &p->analytics->Firebase(), p->platform.get()});
     Node* analytics = Node::Create("LocalAnalytics");

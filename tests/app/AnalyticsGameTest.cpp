@@ -3,9 +3,14 @@
 #include "GameDriverFixture.h"
 
 #include <gtest/gtest.h>
+#include <httplib.h>
 
+#include <chrono>
 #include <fstream>
+#include <mutex>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace pv;
@@ -65,4 +70,43 @@ TEST_F(AnalyticsGame, AFreshInstallReportsFirstOpenOnceAndEveryServiceKeepsItsEv
     ASSERT_FALSE(firebase.empty());
     EXPECT_EQ(firebase[0],
               json({{"t", firebase[0]["t"]}, {"userProperty", "sign_up_method"}, {"value", "Google"}}));
+}
+
+TEST_F(AnalyticsGame, AServicesFileCollectorGetsTheLinesOfEveryService) {
+    httplib::Server server;
+    std::mutex mutex;
+    std::vector<json> posted;
+    server.Post("/batch", [&](const httplib::Request& req, httplib::Response& res) {
+        std::lock_guard lock(mutex);
+        std::istringstream body(req.body);
+        for (std::string line; std::getline(body, line);)
+            posted.push_back(json::parse(line));
+        res.status = 204;
+    });
+    const int port = server.bind_to_any_port("127.0.0.1");
+    ASSERT_GT(port, 0);
+    std::thread listening([&] { server.listen_after_bind(); });
+    options.servicesFile = data.Path() / "services.json";
+    std::ofstream(options.servicesFile)
+        << json({{"analyticsCollector", "http://127.0.0.1:" + std::to_string(port) + "/batch"}}).dump();
+
+    {
+        ScriptDriver driver(Factory());
+        Run(driver, "wait 3");
+        Run(driver, "quit");
+    }
+    const auto has = [&](const std::string& service, const std::string& event) {
+        std::lock_guard lock(mutex);
+        for (const json& line : posted)
+            if (line.value("service", "") == service && line.value("event", "") == event) return true;
+        return false;
+    };
+    for (int i = 0; i < 300 && !(has("flurry", "FirstOpen") && has("firebase", "GuideStep1")); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    server.stop();
+    listening.join();
+    EXPECT_TRUE(has("engine", "FirstOpen"));
+    EXPECT_TRUE(has("flurry", "FirstOpen"));
+    EXPECT_TRUE(has("facebook", "GuideStep1"));
+    EXPECT_TRUE(has("firebase", "GuideStep1"));
 }
