@@ -10,11 +10,13 @@ namespace {
 
 // Slower than this at the end of a drag (content units per second), the list stays on its page.
 constexpr float kSwipeSpeed = 50;
+// Wheel steps closer together than this (real seconds) belong to the page they already turned.
+constexpr double kWheelPause = 0.35;
 
 } // namespace
 
 PageViewCircularScrollRect::PageViewCircularScrollRect() {
-    ListenPointer({PointerEventType::BeginDrag, PointerEventType::EndDrag});
+    ListenPointer({PointerEventType::BeginDrag, PointerEventType::EndDrag, PointerEventType::Scroll});
 }
 
 void PageViewCircularScrollRect::ShowList(int num, int index) {
@@ -77,13 +79,30 @@ void PageViewCircularScrollRect::OnEndDrag(PointerEventData&) {
     if (std::fabs(v) < kSwipeSpeed) return; // the list glides back to its page
     // Content moving left (or up) brings the next page in.
     const bool next = horizontal ? v < 0 : v > 0;
-    m_NowIndex = std::clamp(m_NowIndex + (next ? 1 : -1), 0, pages - 1);
+    TurnTo(m_NowIndex + (next ? 1 : -1));
+}
+
+void PageViewCircularScrollRect::TurnTo(int page) {
+    const int pages = static_cast<int>(m_ListPageValue.size());
+    m_NowIndex = std::clamp(page, 0, pages - 1);
     m_TargetPos = m_ListPageValue[static_cast<std::size_t>(m_NowIndex)];
     if (m_NowIndex != m_LastIndex) {
         const CellInfo& entry = m_CellInfos[static_cast<std::size_t>(m_NowIndex)];
         if (Holds(entry)) FuncCallback(entry, false, false);
     }
     m_LastIndex = m_NowIndex;
+}
+
+void PageViewCircularScrollRect::OnScroll(PointerEventData& data) {
+    if (m_IsDrag || m_ListPageValue.size() <= 1 || !IsActiveAndEnabled()) return;
+    const double now = Engine::Current().GetClock().RealTime();
+    const bool resting = m_lastWheelTurn < 0 || now - m_lastWheelTurn >= kWheelPause;
+    // Whichever way the steps mostly go: towards the user or to the right is the next page.
+    const Vec2 steps = data.scrollDelta;
+    const float forward = std::fabs(steps.y) >= std::fabs(steps.x) ? -steps.y : steps.x;
+    if (forward == 0) return;
+    m_lastWheelTurn = now;
+    if (resting) TurnTo(m_NowIndex + (forward > 0 ? 1 : -1));
 }
 
 } // namespace pv

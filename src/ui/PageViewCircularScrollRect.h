@@ -12,7 +12,7 @@
 //     pages->SetToPageIndex(3);
 //
 // Page p is item p in both directions: the first page is at the left of a horizontal list and at
-// the top of a vertical one.
+// the top of a vertical one. On the desktop a wheel notch, or one trackpad gesture, turns a page.
 
 #include "ui/CircularScrollRect.h"
 
@@ -42,18 +42,24 @@ public:
 
     void OnBeginDrag(PointerEventData& data) override;
     void OnEndDrag(PointerEventData& data) override;
+    // On the desktop a wheel notch or a trackpad gesture turns one page.
+    void OnScroll(PointerEventData& data) override;
     void Update() override;
 
 private:
     // The scroll view's normalized position along the list's axis, with 0 at the first page.
     float PagePosition() const;
     void SetPagePosition(float value);
+    // Moves the target one page on (or back) and redraws the page arriving.
+    void TurnTo(int page);
 
     int m_NowIndex = 0;
     int m_LastIndex = -1;
     bool m_IsDrag = false;
     float m_TargetPos = 0;
     std::vector<float> m_ListPageValue;
+    // Real time of the last page a wheel turned: a trackpad sends a stream of small steps per gesture.
+    double m_lastWheelTurn = -1;
 };
 
 } // namespace pv

@@ -121,3 +121,20 @@ TEST_F(PageViewTest, SetToPageIndexGlidesToThePageAndIgnoresPagesOutsideTheList)
 }
 
 } // namespace
+
+TEST_F(PageViewTest, AWheelNotchOrATrackpadGestureTurnsOnePage) {
+    Make(e_Direction::Horizontal);
+    pages->ShowList(5, 1);
+    Frame(120);
+    finger.Scroll({0, 0}, {0, -1}); // towards the user: the next page
+    EXPECT_EQ(pages->NowIndex(), 2);
+    // A trackpad's stream of small steps is one gesture: one page.
+    for (int i = 0; i < 20; ++i)
+        finger.Scroll({0, 0}, {0.2f, 0});
+    EXPECT_EQ(pages->NowIndex(), 2);
+    Frame(30);
+    finger.Scroll({0, 0}, {-0.3f, 0.05f}); // pushed left, after a pause: back a page
+    EXPECT_EQ(pages->NowIndex(), 1);
+    Frame(120);
+    EXPECT_NEAR(At(), 1, 0.01f);
+}
