@@ -1,5 +1,8 @@
 #include "services/AnalyticsEvents.h"
 
+#include <array>
+#include <cstddef>
+
 namespace pv {
 namespace {
 
@@ -92,12 +95,6 @@ const char* AnalyticsEventName(AnalyticsEvents event) {
     const auto index = static_cast<std::int32_t>(event);
     if (index < 0 || index >= kAnalyticsEventCount) return "";
     return kNames[static_cast<std::size_t>(index)];
-}
-
-std::optional<AnalyticsEvents> AnalyticsEventByName(std::string_view name) {
-    for (std::size_t i = 0; i < kNames.size(); ++i)
-        if (name == kNames[i]) return static_cast<AnalyticsEvents>(i);
-    return std::nullopt;
 }
 
 } // namespace pv

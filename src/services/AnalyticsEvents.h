@@ -3,10 +3,7 @@
 // name. The numbers are the catalogue's and never leave the game. A few members name user
 // properties (the install source) rather than events.
 
-#include <array>
 #include <cstdint>
-#include <optional>
-#include <string_view>
 
 namespace pv {
 
@@ -97,7 +94,5 @@ inline constexpr int kAnalyticsEventCount = 79;
 // The name an event is sent under, "PropRecallClick" for PropRecallClick; empty for a number
 // outside the catalogue.
 const char* AnalyticsEventName(AnalyticsEvents event);
-// The member of that name, none for a name outside the catalogue.
-std::optional<AnalyticsEvents> AnalyticsEventByName(std::string_view name);
 
 } // namespace pv

@@ -275,3 +275,21 @@ TEST(FacebookPlatform, UrlParameters) {
     for (const Case& c : cases)
         EXPECT_EQ(FacebookPlatform::GetUrlParameters(c.url), c.parameters) << c.url;
 }
+
+TEST(AnalyticsEvents, NamesAreTheMembersOwnAtTheirNumbers) {
+    const std::vector<std::pair<int, std::string>> cases = {
+        {0, "kochava_campaign"},
+        {7, "InstallSite"},
+        {15, "FirstOpen"},
+        {40, "LoadLevel"},
+        {70, "CampaignFrom"},
+        {71, "TurnTable_Show"},
+        {77, "Click_DailyReard_Collect"},
+        {78, "Click_DailyReard_Gift"},
+        {79, ""},
+        {-1, ""},
+    };
+    for (const auto& [number, name] : cases)
+        EXPECT_STREQ(AnalyticsEventName(static_cast<AnalyticsEvents>(number)), name.c_str()) << number;
+    EXPECT_STREQ(AnalyticsEventName(AnalyticsEvents::Click_DailyReard_Gift), "Click_DailyReard_Gift");
+}
