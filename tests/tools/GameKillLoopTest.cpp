@@ -118,6 +118,7 @@ struct Figures {
     int movesStored = 0;
     int prefsChecked = 0;
     int lossesRestarted = 0;
+    int freshDeals = 0;
 };
 
 class GameKillLoop : public ::testing::Test {
@@ -211,6 +212,10 @@ protected:
                 EXPECT_EQ(m_view.Tray, ack.view.Tray) << "the tray of the board it shows";
                 EXPECT_EQ(m_view.Score, ack.view.Score) << "the score of the board it shows";
                 if (ack.winningMove) ++m_figures.winsKept;
+            } else if (!HadSnapshot(ack) && m_view.Score == 0 && m_view.Tray.empty()) {
+                // No move of this deal had settled before the kill: there was nothing to resume,
+                // and the level is dealt again.
+                ++m_figures.freshDeals;
             } else if (ack.losingMove && m_view.Score == 0 && m_view.Tray.empty()) {
                 // The tap in flight filled the tray: the loss dropped the snapshot and the level
                 // starts again.
@@ -236,6 +241,13 @@ protected:
             EXPECT_EQ(now.value("PendingWinStr", std::string()), "");
             ++m_figures.winsFinished;
         }
+    }
+
+    // Whether the game had stored a snapshot of the level on screen when it showed `ack`.
+    static bool HadSnapshot(const Acknowledged& ack) {
+        const json snapshot =
+            json::parse(ack.state["prefs"].value("LevelHistoryStr", std::string()), nullptr, false);
+        return snapshot.is_object() && snapshot.value("Level", -1000) == ack.view.Level;
     }
 
     bool HasResult(int level) {
@@ -292,7 +304,7 @@ TEST_F(GameKillLoop, EveryKillLeavesIntactFilesEveryShownPreferenceAndNoLostWin)
         ++m_figures.rounds;
 
         // A few taps, then the kill during the next one; a winning move is always the last.
-        const int taps = std::uniform_int_distribution<int>(0, 10)(random);
+        const int taps = std::uniform_int_distribution<int>(0, 16)(random);
         Acknowledged next;
         for (int tap = 0;; ++tap) {
             next = Acknowledged{m_state, m_view, std::nullopt, false, false};
@@ -345,8 +357,8 @@ TEST_F(GameKillLoop, EveryKillLeavesIntactFilesEveryShownPreferenceAndNoLostWin)
     std::printf(
         "kill loop: %d rounds in %.1f s; %d kills at a winning move (%d kept as before it, %d finished "
         "at the next start); of the other moves in flight %d kept, %d stored, %d lost levels "
-        "started again; %d preferences checked\n",
+        "started again, %d deals with no settled move dealt again; %d preferences checked\n",
         m_figures.rounds, seconds, m_figures.winningKills, m_figures.winsKept, m_figures.winsFinished,
         m_figures.movesKept - m_figures.winsKept, m_figures.movesStored, m_figures.lossesRestarted,
-        m_figures.prefsChecked);
+        m_figures.freshDeals, m_figures.prefsChecked);
 }
