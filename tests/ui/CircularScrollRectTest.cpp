@@ -88,25 +88,29 @@ protected:
     std::map<int, Node*> m_shown;
 };
 
-TEST_F(CircularScrollRectTest, ThousandItemsInFourColumnsKeepAtMostTwoLinesMoreThanTheViewShows) {
-    Make(e_Direction::Vertical, 4);
-    const auto visibleLines = static_cast<std::size_t>(std::ceil(kPlane.y / (kCell + kGap)));
+class CircularBoundTest : public CircularScrollRectTest, public ::testing::WithParamInterface<e_Direction> {};
+
+TEST_P(CircularBoundTest, ThousandItemsInFourLinesAcrossKeepAtMostTwoLinesMoreThanTheViewShows) {
+    Make(GetParam(), 4);
+    const auto visibleLines = static_cast<std::size_t>(std::ceil(PlaneLength() / (kCell + kGap)));
     const std::size_t maxLive = (visibleLines + 2) * 4;
     list->ShowList(1000, 0);
     CheckFrame(maxLive);
-    const Vec2 middle{0, 0};
+    // The way a finger moves to go further down the list, and the speed along it.
+    const Vec2 forward = Vertical() ? Vec2{0, 1} : Vec2{-1, 0};
+    const auto speed = [&] { return Vertical() ? scroll->Velocity().y : scroll->Velocity().x; };
     // Fast flicks both ways, each left to coast into the far end and spring back.
     for (int round = 0; round < 4; ++round) {
         const float dir = round % 2 == 0 ? 1.0f : -1.0f;
-        finger.Press(middle - Vec2{0, 300 * dir});
+        finger.Press(forward * (-300 * dir));
         CheckFrame(maxLive);
         for (int step = 1; step <= 4; ++step) {
-            finger.MoveTo(middle + Vec2{0, -300 * dir + 150 * dir * static_cast<float>(step)});
+            finger.MoveTo(forward * (-300 * dir + 150 * dir * static_cast<float>(step)));
             CheckFrame(maxLive);
         }
         finger.Release();
         CheckFrame(maxLive);
-        ASSERT_GT(std::fabs(scroll->Velocity().y), 2000) << "round " << round;
+        ASSERT_GT(std::fabs(speed()), 2000) << "round " << round;
         for (int f = 0; f < 240; ++f) {
             Frame();
             CheckFrame(maxLive);
@@ -114,7 +118,7 @@ TEST_F(CircularScrollRectTest, ThousandItemsInFourColumnsKeepAtMostTwoLinesMoreT
     }
     // Thrown hard enough to cross the whole list in a few frames, both ways.
     for (const float v : {400000.0f, -400000.0f}) {
-        scroll->SetVelocity({0, v});
+        scroll->SetVelocity(Vertical() ? Vec2{0, v} : Vec2{-v, 0});
         for (int f = 0; f < 120; ++f) {
             Frame();
             CheckFrame(maxLive);
@@ -122,11 +126,17 @@ TEST_F(CircularScrollRectTest, ThousandItemsInFourColumnsKeepAtMostTwoLinesMoreT
     }
     // Jumps to any place along the list.
     for (float at = 0; at <= 1.0f; at += 0.037f) {
-        scroll->SetVerticalNormalizedPosition(at);
+        scroll->SetNormalizedPosition({at, at});
         Frame();
         CheckFrame(maxLive);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Directions, CircularBoundTest,
+                         ::testing::Values(e_Direction::Vertical, e_Direction::Horizontal),
+                         [](const auto& p) {
+                             return p.param == e_Direction::Vertical ? "Vertical" : "Horizontal";
+                         });
 
 TEST_F(CircularScrollRectTest, TheWheelScrollsTheListAndItsTopEdgeSpringsBack) {
     Make(e_Direction::Vertical, 4);
