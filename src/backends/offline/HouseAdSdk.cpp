@@ -192,7 +192,7 @@ void HouseAdSdk::Load(AdFormat format, const std::string& adUnitId) {
     if (unit.state != UnitState::Idle) return;
     unit.state = UnitState::Loading;
     unit.due = Now() + m_options.loadSeconds;
-    if (m_verbose) kLog.Debug("loading a {} advertisement", FormatName(format));
+    if (m_verbose) kLog.Debug("loading: {}", FormatName(format));
 }
 
 void HouseAdSdk::LoadInterstitial(const std::string& adUnitId) {
@@ -255,7 +255,7 @@ void HouseAdSdk::StartShow(AdFormat format, const std::string& adUnitId, const s
         auto sdk = weak.lock();
         return sdk && (*sdk)->TakeBackKey();
     });
-    if (m_verbose) kLog.Debug("showing a {} advertisement ({})", FormatName(format), placement);
+    if (m_verbose) kLog.Debug("showing: {} ({})", FormatName(format), placement);
     Post([format, info](HouseAdSdk& sdk) {
         if (const auto& displayed = sdk.m_callbacks.displayed) displayed(format, info);
     });
