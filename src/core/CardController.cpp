@@ -56,10 +56,11 @@ int SplitIndex(const std::int32_t* counts, int size) {
 
 } // namespace
 
-std::optional<std::vector<std::int32_t>> CardController::ResolveLevel(int total, int size, int offset) {
+std::optional<std::vector<std::int32_t>> CardController::ResolveLevel(int total, int size, int offset,
+                                                                      bool quiet) {
     // Fewer than two values cannot split, and more values than tiles can never be laid out.
     if (total < 1 || total > kMaxPoolTiles || size < 2 || size > total) {
-        log.Error("ResolveLevel refused: no pool of {} tiles with {} values", total, size);
+        if (!quiet) log.Error("ResolveLevel refused: no pool of {} tiles with {} values", total, size);
         return std::nullopt;
     }
     const auto k = static_cast<std::int64_t>(std::floor(std::log(total) / std::log(2.0)));
@@ -101,7 +102,9 @@ std::optional<std::vector<std::int32_t>> CardController::ResolveLevel(int total,
             pool.insert(pool.end(), static_cast<std::size_t>(counts[i]), size - i);
         return pool;
     }
-    log.Error("ResolveLevel refused: no pool of {} tiles with {} values from offset {}", total, size, offset);
+    if (!quiet)
+        log.Error("ResolveLevel refused: no pool of {} tiles with {} values from offset {}", total, size,
+                  offset);
     return std::nullopt;
 }
 

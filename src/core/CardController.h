@@ -27,8 +27,10 @@ public:
     // descending order before shuffling. It is built by splitting tiles of the highest value, so
     // the whole pool merges back into a few tiles of value `size`. Starts the search at `offset`
     // (the board passes 0). Answers nothing, with one log line, when no pool can be made; the
-    // caller knows which level asked and names it.
-    static std::optional<std::vector<std::int32_t>> ResolveLevel(int total, int size, int offset);
+    // caller knows which level asked and names it. A caller that only asks whether a pool exists
+    // and says itself what it does without one passes `quiet`.
+    static std::optional<std::vector<std::int32_t>> ResolveLevel(int total, int size, int offset,
+                                                                 bool quiet = false);
 
     // Beyond this many tiles a level is not a level but a damaged file; refusing keeps the split
     // loop and the pool's memory bounded.

@@ -346,7 +346,7 @@ std::optional<GameLevel> GameController::ReadPlayableLevel(std::int32_t id, std:
         }
     }
     if (!resumes) {
-        const auto pool = CardController::ResolveLevel(level.cardCount, level.difficult, 0);
+        const auto pool = CardController::ResolveLevel(level.cardCount, level.difficult, 0, /*quiet=*/true);
         if (!pool || pool->size() != level.PositionCount()) {
             problem =
                 fmt::format("no value pool for {} tiles of {} values", level.cardCount, level.difficult);
@@ -427,7 +427,7 @@ void GameController::Load(std::int32_t level) {
     Level = *read;
     AlterLevel();
     if (Level.difficult != read->difficult) {
-        const auto pool = CardController::ResolveLevel(Level.cardCount, Level.difficult, 0);
+        const auto pool = CardController::ResolveLevel(Level.cardCount, Level.difficult, 0, /*quiet=*/true);
         if (!pool || pool->size() != Level.PositionCount()) {
             kLog.Error("level {} has no value pool at {} values; it is built at its own {}", LevelID,
                        Level.difficult, read->difficult);

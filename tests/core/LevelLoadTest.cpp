@@ -132,9 +132,8 @@ TEST_F(LevelLoad, ALoweredDifficultyWithoutAValuePoolBuildsTheLevelAtItsOwnDiffi
     EXPECT_EQ(game->board->CardCount(), 72);
     EXPECT_EQ(game->game->Level.difficult, 6);
     EXPECT_EQ(game->game->Level.starScore, (std::vector<std::int32_t>{11, 22, 33, 44}));
-    EXPECT_EQ(std::count_if(errors.Lines.begin(), errors.Lines.end(),
-                            [](const std::string& l) { return l.find("its own 6") != std::string::npos; }),
-              1);
+    ASSERT_EQ(errors.Lines.size(), 1u) << errors.Lines.front();
+    EXPECT_NE(errors.Lines[0].find("its own 6"), std::string::npos) << errors.Lines[0];
 }
 
 TEST_F(LevelLoad, AnUnreadableLevelKeepsTheSnapshotTellsThePlayerAndOffersTheNextLevel) {
