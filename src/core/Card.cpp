@@ -8,6 +8,10 @@
 namespace pv {
 namespace {
 constexpr float kPressedScale = 1.1f;
+// The shake of a covered tile that was pressed: a few quick moves across, dying away.
+constexpr float kRefuseTime = 0.3f;
+constexpr float kRefuseReach = 12.0f;
+constexpr int kRefuseVibrato = 30;
 constexpr float kPressTime = 0.1f;
 } // namespace
 
@@ -61,8 +65,20 @@ void Card::ScaleTo(float scale) {
     m_ScaleTween = Tweens::Scale(GetNode(), scale, kPressTime);
 }
 
+void Card::Refuse() {
+    // One shake at a time: a shake starts from where the tile stands, so a second one begun
+    // mid-shake would leave the tile off its place.
+    if (m_ShakeTween && m_ShakeTween->IsActive() && !m_ShakeTween->IsComplete()) return;
+    m_ShakeTween =
+        Tweens::ShakeLocalPosition(GetNode(), kRefuseTime, Vec3{kRefuseReach, 0, 0}, kRefuseVibrato, 0);
+}
+
 void Card::OnPointerDown(PointerEventData&) {
-    if (!IsCanTouch()) return;
+    if (!IsCanTouch()) {
+        const CardController* board = CardController::Instance();
+        if (IsCover && m_State == CardState::Active && board && board->CheckPointCard()) Refuse();
+        return;
+    }
     CardController* board = CardController::Instance();
     ScaleTo(kPressedScale);
     GetNode()->SetAsLastSibling();

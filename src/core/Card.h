@@ -53,11 +53,14 @@ private:
 
     bool IsCanTouch() const;
     void ScaleTo(float scale);
+    // A covered tile that is pressed shakes a little: it cannot be taken yet.
+    void Refuse();
     void ShowMask(bool show);
 
     CardState m_State = CardState::Born;
     static inline std::uint64_t s_coverChanges = 1;
     TweenPtr m_ScaleTween;
+    TweenPtr m_ShakeTween;
     bool m_MaskShown = false;
     // Where the board's cover map keeps this tile's place; valid for one map generation.
     std::uint64_t m_SlotGeneration = 0;

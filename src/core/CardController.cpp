@@ -117,6 +117,10 @@ constexpr float kLayerInterval = 0.08f;
 // screen width sideways (the 1080 x 1920 reference screen).
 constexpr float kEntryDistanceX = 1080.0f;
 constexpr float kEntryDistanceY = 1920.0f;
+// The hinted tile on its way to the tray: it swells, then shrinks back as it lands.
+constexpr float kHintScale = 1.3f;
+constexpr float kHintSwellTime = 0.12f;
+constexpr float kHintShrinkTime = 0.18f;
 
 std::vector<Vec3> EntryDirections() {
     return {{0, 1, 0}, {0, -1, 0}, {-1, 0, 0}, {1, 0, 0}};
@@ -508,6 +512,14 @@ bool CardController::UseTipProp(std::int32_t CardValue) {
         if (!card) continue;
         SelectCard = card;
         MergeCard();
+        // The hinted tile swells on its way to the tray, so the eye follows it there.
+        if (card->State() == CardState::MoveToMerge) {
+            Node* node = card->GetNode();
+            const NodeRef hinted(node);
+            Tweens::Scale(node, kHintScale, kHintSwellTime)->OnComplete([hinted] {
+                if (Node* n = hinted.Get()) Tweens::Scale(n, 1.0f, kHintShrinkTime);
+            });
+        }
         return true;
     }
     return false;

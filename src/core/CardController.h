@@ -96,7 +96,7 @@ public:
     // tap would; true when a tile was found (also when the tray then refuses it).
     bool UseTipProp(std::int32_t CardValue);
     // Seconds after a shuffle until the layers' draw order is put right: the tiles' flight.
-    static constexpr float ShuffleRefreshDelay = 0.2f;
+    static constexpr float ShuffleRefreshDelay = CardGroup::ShuffleGatherTime + CardGroup::ShuffleFlyTime;
 
     void Awake() override;
     void OnDestroy() override;

@@ -12,6 +12,10 @@ namespace pv {
 namespace {
 constexpr Logger kLog{"CardGroup"};
 constexpr float kMoveTime = 0.2f;
+// A shuffle reads as one: the tiles first draw in towards the middle of the board, a little
+// smaller, then fly out to their new places.
+constexpr float kGatherShare = 0.55f; // of the way to the middle
+constexpr float kGatherScale = 0.85f;
 
 bool Fits(float v) {
     return std::isfinite(v);
@@ -132,11 +136,22 @@ void CardGroup::CardMoveGroup(Card* CurCard, const CardData& Data) {
     Append(CurCard);
     const Vec3 target = Place(Data.X, Data.Y);
     ComponentRef<Card> card(CurCard);
-    Tweens::LocalMove(CurCard->GetNode(), target, kMoveTime)->OnComplete([card, target] {
-        Card* landed = card.Get();
-        if (!landed) return;
-        landed->GetNode()->anchoredPosition = target.XY();
-        landed->RefreshState(CardState::Active);
+    Node* node = CurCard->GetNode();
+    node->localScale = Vec3::One(); // a shuffle cut short by another
+    const Vec3 from = node->LocalPosition();
+    Tweens::Scale(node, kGatherScale, ShuffleGatherTime);
+    Tweens::LocalMove(node, from * (1.0f - kGatherShare), ShuffleGatherTime)->OnComplete([card, target] {
+        Card* gathered = card.Get();
+        if (!gathered) return;
+        Node* n = gathered->GetNode();
+        Tweens::Scale(n, 1.0f, ShuffleFlyTime);
+        Tweens::LocalMove(n, target, ShuffleFlyTime)->OnComplete([card, target] {
+            Card* landed = card.Get();
+            if (!landed) return;
+            landed->GetNode()->anchoredPosition = target.XY();
+            landed->GetNode()->localScale = Vec3::One();
+            landed->RefreshState(CardState::Active);
+        });
     });
 }
 

@@ -18,6 +18,9 @@ class CardGroup : public Component {
 public:
     static constexpr float CardWidth = 120.0f;  // display units of one tile unit, x
     static constexpr float CardHeight = 120.0f; // and y
+    // A shuffled tile draws in towards the board's middle, then flies out to its new place.
+    static constexpr float ShuffleGatherTime = 0.18f;
+    static constexpr float ShuffleFlyTime = 0.27f;
 
     std::int32_t GroupIndex = 0;
     // The layer's positions as [x, y] (or [x, y, value]) in tile units; fixes the draw order.

@@ -52,6 +52,9 @@ constexpr Logger kLog{"GameController"};
 
 constexpr float kFirstLoadDelay = 0.3f;
 constexpr float kTipsDelay = 1.0f;
+// The combo label's pop when the chain count grows.
+constexpr float kComboPopScale = 1.3f;
+constexpr float kComboPopTime = 0.2f;
 constexpr float kCompleteDelay = 0.2f;
 constexpr float kHandMoveTime = 0.5f;
 constexpr float kHandPulseWait = 0.5f;
@@ -126,6 +129,7 @@ void GameController::FindParts() {
     BackgroundImage = FindPart<Image>(root, P::BackgroundImage);
     TitleText = FindPart<LocalizationText>(root, P::TitleText);
     ScoreText = FindPart<Text>(root, P::ScoreText);
+    ComboText = FindPart<LocalizationText>(root, P::ComboText);
     BackPropCountText = FindPart<Text>(root, P::BackPropCountText);
     BackPropMark = FindNamed(root, P::BackPropMark);
     TipPropCountText = FindPart<Text>(root, P::TipPropCountText);
@@ -441,6 +445,9 @@ void GameController::Load(std::int32_t level) {
     StarCount = 0;
     Score = 0;
     SliderSourceScore = 0;
+    // The tray starts every load without chained merges.
+    m_ShownCombo = -1;
+    ShowCombo(0);
     if (LocalizationText* title = TitleText.Get()) title->SetKey({LevelID + 1});
     RefreshBackPropCount(player.BackPropCount());
     RefreshTipPropCount(player.TipPropCount());
@@ -536,6 +543,8 @@ void GameController::LoadGuideLevel() {
     StarCount = 0;
     Score = 0;
     SliderSourceScore = 0;
+    m_ShownCombo = -1;
+    ShowCombo(0);
     m_LevelLoaded = Level.starScore.size() >= 3 && Level.starScore.back() > 0;
     if (CardController* board = CardController::Instance()) board->OnGuide(Level);
     if (MergeController* tray = MergeController::Instance()) tray->OnGuide(Level);
@@ -579,13 +588,37 @@ void GameController::ShowStarImages(std::int32_t stars) {
         SetActive(StarList[static_cast<std::size_t>(i)], true);
 }
 
+void GameController::ShowCombo(std::int32_t combo) {
+    if (combo == m_ShownCombo) return;
+    const bool grew = combo > m_ShownCombo && m_ShownCombo >= 0;
+    m_ShownCombo = combo;
+    LocalizationText* label = ComboText.Get();
+    if (!label) return;
+    // The label's own place node carries it, so hiding it hides the whole label.
+    Node* place = label->GetNode()->Parent();
+    if (!place) return;
+    ExtensionMethod::SafeSetActive(place, combo > 0);
+    if (combo <= 0) return;
+    label->SetKey({combo});
+    if (!grew) return;
+    // A short pop each time the chain count grows.
+    Tweens::Kill(place);
+    place->localScale = Vec3::One();
+    const NodeRef popped(place);
+    Tweens::Scale(place, kComboPopScale, kComboPopTime * 0.4f)->OnComplete([popped] {
+        if (Node* node = popped.Get()) Tweens::Scale(node, 1.0f, kComboPopTime * 0.6f);
+    });
+}
+
 void GameController::UpdateScore(std::int32_t AddSocre, std::int32_t Combo) {
     // Saturating: a score that wrapped round would show a loss of points.
     const std::int64_t sum = static_cast<std::int64_t>(Score) + AddSocre;
     Score = sum > std::numeric_limits<std::int32_t>::max() ? std::numeric_limits<std::int32_t>::max()
             : sum < 0                                      ? 0
                                                            : static_cast<std::int32_t>(sum);
-    if (Text* text = ScoreText.Get()) text->SetText(std::to_string(Score) + "-" + std::to_string(Combo));
+    // The score alone, as players read it; the chained merges have a label of their own.
+    if (Text* text = ScoreText.Get()) text->SetText(std::to_string(Score));
+    ShowCombo(Combo);
     if (!m_LevelLoaded) return;
 
     StopSliderAni();

@@ -78,6 +78,8 @@ public:
     ComponentRef<Image> BackgroundImage;
     ComponentRef<LocalizationText> TitleText;
     ComponentRef<Text> ScoreText;
+    // "Combo N" beside the score: the level's chained merges, hidden while there are none.
+    ComponentRef<LocalizationText> ComboText;
     ComponentRef<Text> BackPropCountText;
     NodeRef BackPropMark;
     ComponentRef<Text> TipPropCountText;
@@ -203,6 +205,10 @@ private:
     std::int32_t m_ShippedLevels = -1;
     // A level with its star thresholds is on screen, so the progress bar has a length.
     bool m_LevelLoaded = false;
+    // The chained merges the combo label shows; -1 before the first score of a play.
+    std::int32_t m_ShownCombo = -1;
+    // Shows `combo` chained merges beside the score (nothing for none), with a pop when it grows.
+    void ShowCombo(std::int32_t combo);
     RoutineHandle m_SliderAni;
     // The guide hand's pulse and its move to the next tile.
     SequencePtr sequence;

@@ -28,6 +28,8 @@ using V = ViewBuilder;
 constexpr Vec2 kHeadTools{0, 760};
 constexpr Vec2 kTitle{0, 120};
 constexpr Vec2 kScore{0, 40};
+// Right of the score, on its line: the score stays centred whatever the combo count shows.
+constexpr Vec2 kCombo{340, 40};
 constexpr Vec2 kSlider{0, -55};
 constexpr Vec2 kCornerButton{440, 850};
 constexpr Vec2 kSecondRowButton{440, 700};
@@ -58,6 +60,7 @@ constexpr Color kBackground = Color::Rgba8(0x3B, 0x22, 0x45);
 constexpr Color kInk = Color::Rgba8(0x5A, 0x3A, 0x22);
 constexpr Color kTitleColor = Color::Rgba8(0xFF, 0xF4, 0xE2);
 constexpr Color kScoreColor = Color::Rgba8(0xFF, 0xD8, 0x6B);
+constexpr Color kComboColor = Color::Rgba8(0xFF, 0x9E, 0xC8);
 constexpr Color kPanel = Color::Rgba8(0xE3, 0xCF, 0xB4);
 constexpr Color kButton = Color::Rgba8(0xD9, 0x8E, 0x4A);
 constexpr Color kBadge = Color::Rgba8(0xC0, 0x39, 0x2B);
@@ -121,6 +124,10 @@ void BuildHead(Node* root, const std::shared_ptr<Font>& font) {
         V::Label(P::TitleText, V::Place("Title", head, kTitle, {700, 80}), font, 56, "", kTitleColor),
         LocalizationKeys::LevelTitle);
     V::Label(P::ScoreText, V::Place("Score", head, kScore, {700, 72}), font, 64, "0", kScoreColor);
+    Text* combo =
+        V::Label(P::ComboText, V::Place("Combo", head, kCombo, {300, 48}), font, 36, "", kComboColor);
+    V::Localized(combo, LocalizationKeys::ComboCount);
+    combo->GetNode()->Parent()->SetActive(false);
     BuildSlider(head);
 
     CornerButton(P::MenuBtn, root, {-kCornerButton.x, kCornerButton.y}, "button_round_plum", "menu", font,
@@ -160,7 +167,7 @@ void BuildBalancePanel(Node* root, const std::shared_ptr<Font>& font) {
 }
 
 // The board, the tray and the guide's backdrop, which the guide moves between them.
-void BuildPlay(Node* root) {
+void BuildPlay(Node* root, const std::shared_ptr<Font>& font) {
     Node* play = V::Stretched("Play", root);
     Node* backdrop = V::Stretched(P::GuideBg, play);
     auto* dark = backdrop->AddComponent<Image>();
@@ -183,6 +190,10 @@ void BuildPlay(Node* root) {
     // The tray owns every child of its node, so nothing else lives there.
     Node* tray = V::Place(P::Tray, trayArea, {kTrayShift, 0}, {0, 0});
     tray->AddComponent<MergeController>();
+    // After the tray, so a merge's points float over its tiles.
+    Node* floats = V::Place(P::ScoreFloat, trayArea, {kTrayShift, 0}, {260, 64});
+    V::Label("Label", floats, font, 52, "", kScoreColor);
+    floats->SetActive(false);
 }
 
 void BuildProp(Node* bottom, const char* button, const char* countText, const char* mark, float x, int kind,
@@ -243,7 +254,7 @@ Node* GameScreen::Build(const std::shared_ptr<Font>& font) {
 
     BuildHead(root, font);
     BuildBalance(root, font);
-    BuildPlay(root);
+    BuildPlay(root, font);
     BuildBottom(root, font);
     BuildGuide(root, font);
     BuildBalancePanel(root, font);

@@ -39,6 +39,8 @@ public:
         static constexpr const char* BackgroundImage = "BackgroundImage"; // Image
         static constexpr const char* TitleText = "TitleText";             // LocalizationText
         static constexpr const char* ScoreText = "ScoreText";             // Text
+        // The level's chained merges, "Combo N"; shown once there is one.
+        static constexpr const char* ComboText = "ComboText"; // LocalizationText
         static constexpr const char* BackPropCountText = "BackPropCountText";
         static constexpr const char* BackPropMark = "BackPropMark";
         static constexpr const char* TipPropCountText = "TipPropCountText";
@@ -59,6 +61,8 @@ public:
         // The board (CardController) and the tray (MergeController).
         static constexpr const char* Board = "Board";
         static constexpr const char* Tray = "Tray";
+        // A hidden label over the tray that each merge's floating points are copied from.
+        static constexpr const char* ScoreFloat = "ScoreFloat"; // Text
     };
 
     // Makes the screen as a root of the active scene; the labels use `font` (without one they

@@ -3,11 +3,14 @@
 #include "audio/AudioModule.h"
 #include "core/CardController.h"
 #include "core/GameController.h"
+#include "core/GameScreen.h"
 #include "core/HistoryData.h"
 #include "core/MergeRules.h"
 #include "core/PropRules.h"
 #include "engine/base/Log.h"
 #include "engine/tween/Tweens.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Text.h"
 #include "shell/GameManager.h"
 
 #include <algorithm>
@@ -23,6 +26,13 @@ constexpr float kSlideTime = 0.1f;      // a merge slide
 constexpr float kGuideSlideTime = 0.3f; // the guided level shows its merges slowly
 constexpr float kNextSearchDelay = 0.02f;
 constexpr std::int32_t kTileScore = 30;
+// A merge's feedback: the raised tile grows to this and back, its points rise this far and fade.
+constexpr float kPopScale = 1.25f;
+constexpr float kPopUpTime = 0.07f;
+constexpr float kPopDownTime = 0.1f;
+constexpr float kFloatRise = 150.0f;
+constexpr float kFloatStart = 70.0f;
+constexpr float kFloatTime = 0.75f;
 
 const std::vector<std::int32_t> kGuideTray{7, 6, 5, 4, 3};
 
@@ -190,6 +200,7 @@ bool MergeController::InsertCard(Card* card) {
             });
         } else {
             Tweens::Kill(tileNode);
+            tileNode->localScale = Vec3::One(); // a merge's pop cut short
             Tweens::LocalMove(tileNode, Slot(i), kMakeRoomTime);
         }
         tileNode->SetSiblingIndex(static_cast<int>(i));
@@ -290,11 +301,54 @@ void MergeController::MergeStep() {
     ++Combo;
     if (Combo > 1) ++TotalCombo;
     if (Combo > 1) kLog.Debug("RemoveCard.Value = {} Combo = {}", v, Combo);
-    Score(MergeRules::ComboScore(Combo, v), TotalCombo);
+    const std::int32_t points = MergeRules::ComboScore(Combo, v);
+    Score(points, TotalCombo);
+    PopRaised(raise->GetNode());
+    FloatPoints(points, raise->GetNode());
     // Only chained merges set the bar the next merge of the chain has to clear.
     if (Combo > 1) LastComboValue = v;
     CurRemoveCard = ComponentRef<Card>();
     m_PendingMerge = StartCoroutine(MergeLater(kNextSearchDelay));
+}
+
+void MergeController::PopRaised(Node* raised) {
+    if (!raised) return;
+    // Each pop ends on its way back to 1, and a later pop ends later: a cascade on one tile always
+    // leaves it at its own size.
+    const NodeRef node(raised);
+    Tweens::Scale(raised, kPopScale, kPopUpTime)->OnComplete([node] {
+        if (Node* n = node.Get()) Tweens::Scale(n, 1.0f, kPopDownTime);
+    });
+}
+
+void MergeController::FloatPoints(std::int32_t points, Node* raised) {
+    Node* tray = CardParent.Get();
+    Node* area = tray ? tray->Parent() : nullptr;
+    Node* model = area ? area->Find(GameScreen::Part::ScoreFloat) : nullptr;
+    std::vector<Text*> looks;
+    if (model) model->GetComponentsInChildren(looks, true);
+    const Text* look = looks.empty() ? nullptr : looks.front();
+    if (!raised || !look) return;
+    // Beside the tray, not in it: the tray owns every child of its own node.
+    Node* label = Node::Create("Points", area);
+    label->sizeDelta = model->sizeDelta;
+    const Vec3 from = tray->LocalPosition() + raised->LocalPosition() + Vec3{0, kFloatStart, 0};
+    label->SetLocalPosition(from);
+    auto* fade = label->AddComponent<CanvasGroup>();
+    fade->SetBlocksRaycasts(false);
+    auto* text = label->AddComponent<Text>();
+    text->SetRaycastTarget(false);
+    text->SetFont(look->GetFont());
+    text->SetFontSize(look->FontSize());
+    text->SetAlignment(look->Alignment());
+    text->SetHorizontalOverflow(HorizontalWrapMode::Overflow);
+    text->SetColor(look->GetColor());
+    text->SetText("+" + std::to_string(points));
+    const NodeRef floated(label);
+    Tweens::LocalMove(label, from + Vec3{0, kFloatRise, 0}, kFloatTime)->OnComplete([floated] {
+        Node::Destroy(floated.Get());
+    });
+    Tweens::Fade(fade, 0.0f, kFloatTime)->SetEase(Ease::InQuad);
 }
 
 void MergeController::AddBalance() {
@@ -341,7 +395,10 @@ Card* MergeController::MakeTrayTile(std::size_t slot) {
 void MergeController::Halt() {
     Prune();
     for (const auto& ref : CardList)
-        if (Card* tile = ref.Get()) Tweens::Kill(tile->GetNode());
+        if (Card* tile = ref.Get()) {
+            Tweens::Kill(tile->GetNode());
+            tile->GetNode()->localScale = Vec3::One();
+        }
     // The slide and the flight were stopped with the tiles: no merge step and no landing follow.
     CurRemoveCard = ComponentRef<Card>();
     m_RaiseCard = ComponentRef<Card>();

@@ -77,6 +77,10 @@ private:
     void MergeCard();
     // The end of a merge slide: the pair becomes one tile of the next value and scores.
     void MergeStep();
+    // What a merge shows: the raised tile pops (a short scale punch) and its points float up from
+    // the tray and fade.
+    static void PopRaised(Node* raised);
+    void FloatPoints(std::int32_t points, Node* raised);
     void AddBalance();
     void ShowBalanceDialog();
     void CheckGameOver();

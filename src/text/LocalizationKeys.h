@@ -88,9 +88,10 @@ public:
     static constexpr const char* HouseAdTitle2 = "HOUSE_AD_TITLE_2";
     static constexpr const char* HouseAdTitle3 = "HOUSE_AD_TITLE_3";
     static constexpr const char* HouseAdTitle4 = "HOUSE_AD_TITLE_4";
+    static constexpr const char* ComboCount = "COMBO_COUNT"; // beside the score; {0} = chained merges
 
     // Every key above, so a test can hold the table to them.
-    static constexpr std::array<const char*, 76> All{
+    static constexpr std::array<const char*, 77> All{
         LevelTitle,
         GuideTapTile,
         GuideMergeTiles,
@@ -167,6 +168,7 @@ public:
         HouseAdTitle4,
         SaveRepaired,
         SaveFailed,
+        ComboCount,
     };
 };
 

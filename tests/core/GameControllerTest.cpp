@@ -7,15 +7,21 @@
 #include "backends/headless/MemoryObjectDatabase.h"
 #include "backends/headless/MemoryPreferenceStore.h"
 #include "core/DifficultyRules.h"
+#include "core/MergeRules.h"
 #include "economy/CompletePanel.h"
 #include "economy/RewardData.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "text/LocalizationText.h"
 
 #include <gtest/gtest.h>
 
 #include <any>
+#include <cmath>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -65,8 +71,74 @@ TEST_F(Session, TheFirstTileOfAFreshPlayScoresThirtyWithNoCombo) {
     ASSERT_NE(first, nullptr);
     game->Tap(first);
     game->RunFor(0.35);
-    EXPECT_EQ(game->ScoreText(), "30-0");
+    EXPECT_EQ(game->ScoreText(), "30") << "the score alone";
     EXPECT_EQ(game->game->Score, 30);
+    EXPECT_FALSE(game->game->ComboText.Get()->GetNode()->Parent()->ActiveInHierarchy()) << "no chain yet";
+}
+
+TEST_F(Session, AMergePopsTheRaisedTileFloatsItsPointsAndAChainShowsItsComboCount) {
+    // Tray 2; two 1s on the board: the second 1 merges into a 2, which chains into a 3.
+    auto game = Resume(1, LevelJson(1, 3, {{{-2, 0}, {0, 0}, {2, 0}}}),
+                       Snapshot(1, 1, {{0, -2, 0, 1}, {0, 0, 0, 1}, {0, 2, 0, 3}}, {2}));
+    game->Tap(game->TileAt(0, -2, 0));
+    game->RunFor(0.35);
+    game->Tap(game->TileAt(0, 0, 0));
+    Node* area = game->tray->GetNode()->Parent();
+    auto floating = [area] {
+        std::vector<std::string> texts;
+        for (const auto& child : area->Children())
+            if (child->Name() == "Points")
+                if (const Text* t = child->GetComponent<Text>()) texts.push_back(t->GetText());
+        return texts;
+    };
+    // Frame by frame through both merges: the tiles' largest scale, and every floating label.
+    float largest = 0;
+    std::set<std::string> floated;
+    for (int frame = 0; frame < 45; ++frame) {
+        game->RunFor(1.0 / 60);
+        for (const auto& ref : game->tray->CardList)
+            if (const Card* c = ref.Get()) largest = std::max(largest, c->GetNode()->localScale.x);
+        for (const auto& text : floating())
+            floated.insert(text);
+    }
+    EXPECT_GT(largest, 1.1f) << "the raised tile pops";
+    EXPECT_EQ(floated, (std::set<std::string>{"+200", "+" + std::to_string(MergeRules::ComboScore(2, 2))}));
+
+    game->RunFor(1.5);
+    EXPECT_EQ(game->TrayValues(), (std::vector<std::int32_t>{3}));
+    EXPECT_EQ(game->tray->CardList.front().Get()->GetNode()->localScale, Vec3::One()) << "and comes back";
+    EXPECT_TRUE(floating().empty()) << "the points fade away";
+    EXPECT_EQ(game->ScoreText(), std::to_string(game->game->Score));
+    const LocalizationText* combo = game->game->ComboText.Get();
+    EXPECT_TRUE(combo->GetNode()->Parent()->ActiveInHierarchy());
+    EXPECT_EQ(combo->GetNode()->GetComponent<Text>()->GetText(), "Combo 1");
+}
+
+TEST_F(Session, APressOnACoveredTileShakesItAndTakesNothing) {
+    // Fifteen tiles and one over them; (0, 0) lies under (0.5, 0.5) but for its lower left
+    // quarter, where the finger goes.
+    Places ground;
+    for (float x : {-2.0f, -1.0f, 0.0f, 1.0f, 2.0f})
+        for (float y : {-1.0f, 0.0f, 1.0f})
+            ground.push_back({x, y});
+    auto game = Play(1, LevelJson(1, 3, {ground, {{0.5f, 0.5f}}}));
+    Card* covered = game->TileAt(0, 0, 0);
+    ASSERT_TRUE(covered && covered->IsCover);
+    const Vec3 place = covered->GetNode()->LocalPosition();
+    const Vec2 at = covered->GetNode()->WorldPosition().XY();
+    const Vec2 right = at - game->TileAt(0, -1, 0)->GetNode()->WorldPosition().XY();
+    const Vec2 up = at - game->TileAt(0, 0, -1)->GetNode()->WorldPosition().XY();
+    game->finger.Tap(at - (right + up) * 0.35f);
+    float moved = 0;
+    for (int frame = 0; frame < 12; ++frame) {
+        game->RunFor(1.0 / 60);
+        moved = std::max(moved, std::fabs(covered->GetNode()->LocalPosition().x - place.x));
+    }
+    EXPECT_GT(moved, 2.0f) << "a visible shake";
+    game->RunFor(0.5);
+    EXPECT_EQ(covered->GetNode()->LocalPosition(), place) << "back on its place";
+    EXPECT_TRUE(game->TrayValues().empty());
+    EXPECT_EQ(covered->State(), CardState::Active);
 }
 
 TEST_F(Session, StarMarkersStandAtTheirShareOfTheBarAndTheScoreEarnsStars) {
@@ -262,9 +334,19 @@ TEST_F(Session, AShuffleDealsTheTilesOverThePlacesTheyHold) {
             places.emplace_back(layer, x, y);
         const std::vector<std::int32_t> values = Values(game->BoardTiles());
 
+        std::map<const Card*, Vec3> from;
+        for (const Card* tile : game->BoardTiles())
+            from[tile] = tile->GetNode()->LocalPosition();
         game->Press(game->game->ShufflePropBtn);
         for (const Card* tile : game->BoardTiles())
             EXPECT_EQ(tile->State(), CardState::Shuffle);
+        // Half-way the tiles are seen on their way: off their old places and not yet on the new.
+        game->RunFor(0.2);
+        for (const Card* tile : game->BoardTiles()) {
+            const Vec3 now = tile->GetNode()->LocalPosition();
+            EXPECT_NE(now, from[tile]);
+            EXPECT_NE(now, pv::Vec3(120 * tile->Vec2.X, 120 * tile->Vec2.Y, 0));
+        }
         game->RunFor(0.4);
         std::vector<std::tuple<int, float, float>> after;
         for (const auto& [layer, x, y, value] : game->Board())
