@@ -679,6 +679,7 @@ void GameController::GameOver(bool IsSuccess) {
         win.AddStarNum = AddStarNum;
         win.Money = player.Money();
         win.CurStarNum = player.CurStarNum();
+        win.Balance = player.Balance().ToString();
         PlayerPrefsUtil::SetString(PendingWinStr, win.ToJson());
         player.SaveLevelData(LevelID, StarCount, Score);
         ++LevelID;
@@ -725,6 +726,15 @@ void GameController::FinishPendingWin() {
     if (!paid)
         player.UpdateMoney(
             Random::Shared().Range(pv::CompletePanel::MinCoins, pv::CompletePanel::MaxCoinsExclusive));
+    // The cash bonus of a new level, in the per-merge cash mode; the guided level earns none.
+    const std::optional<Decimal> balanceBefore =
+        win->Balance.empty() ? std::nullopt : Decimal::Parse(win->Balance);
+    const bool cashed = win->IsOldLevel || win->Level < 0 || !player.ShowBalance() || !balanceBefore ||
+                        player.Balance() != *balanceBefore;
+    if (!cashed) {
+        const Decimal bonus = pv::CompletePanel::RewardBalance();
+        if (bonus > Decimal()) player.SetBalance(*balanceBefore + bonus);
+    }
     const bool counted = win->AddStarNum <= 0 || player.CurStarNum() != win->CurStarNum;
     if (!counted) {
         // A full slider opens the gift and starts again from none.
@@ -732,8 +742,8 @@ void GameController::FinishPendingWin() {
         player.SetCurStarNum(stars >= pv::CompletePanel::MaxSliderNum ? 0 : static_cast<int>(stars));
     }
     WinRewarded();
-    kLog.Debug("level {} was won before the game stopped; finished: result, next level{}{}", win->Level,
-               paid ? "" : ", coins", counted ? "" : ", gift stars");
+    kLog.Debug("level {} was won before the game stopped; finished: result, next level{}{}{}", win->Level,
+               paid ? "" : ", coins", cashed ? "" : ", cash bonus", counted ? "" : ", gift stars");
 }
 
 void GameController::ShowInterstitialAd(AdPlacement::Interstitital placement) {

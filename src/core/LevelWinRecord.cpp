@@ -32,6 +32,7 @@ std::string LevelWinRecord::ToJson() const {
     json["AddStarNum"] = AddStarNum;
     json["Money"] = Money;
     json["CurStarNum"] = CurStarNum;
+    json["Balance"] = Balance;
     return json.dump();
 }
 
@@ -48,6 +49,10 @@ std::optional<LevelWinRecord> LevelWinRecord::FromJson(std::string_view text) {
         !ReadInt(json, "Score", record.Score) || !ReadInt(json, "AddStarNum", record.AddStarNum) ||
         !ReadInt(json, "Money", record.Money) || !ReadInt(json, "CurStarNum", record.CurStarNum))
         return std::nullopt;
+    if (const auto balance = json.find("Balance"); balance != json.end()) {
+        if (!balance->is_string()) return std::nullopt;
+        record.Balance = balance->get<std::string>();
+    }
     return record;
 }
 

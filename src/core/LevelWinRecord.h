@@ -25,6 +25,9 @@ struct LevelWinRecord {
     // mean the completion screen never paid them.
     std::int32_t Money = 0;
     std::int32_t CurStarNum = 0;
+    // The cash balance before the win paid its bonus, as the decimal's text; empty when the
+    // record does not say (the bonus is then not paid at the next start).
+    std::string Balance;
 
     std::string ToJson() const;
     // None for text that is not a record this game wrote.

@@ -104,6 +104,8 @@ protected:
         resources.WriteLevel(kLevel, LevelJson(kLevel, 3, {{{0, 0}, {1, 0}}}, {100, 200, 300, 400}));
         prefs.SetInt(GameDefine::CurrentLevel, kLevel);
         prefs.SetInt(GameDefine::CurStarNum, kStarsBefore);
+        // The per-merge cash mode: a new level won pays a cash bonus as well.
+        prefs.SetInt(GameDefine::ShowBalance, 1);
         prefs.SetString(GameController::LevelHistoryStr,
                         Snapshot(kLevel, 1, {{0, 0, 0, 3}}, {5, 3}, kScoreBefore).ToJson());
     }
@@ -163,6 +165,7 @@ TEST_F(InterruptedWin, AStopAtAnyWriteOfTheWinKeepsTheLevelOrFinishesTheWholeWin
             EXPECT_EQ(record, nullptr);
             EXPECT_EQ(player.Money(), 200);
             EXPECT_EQ(player.CurStarNum(), kStarsBefore);
+            EXPECT_TRUE(player.Balance().IsZero());
         } else {
             ++won;
             EXPECT_EQ(player.CurrentLevel(), kLevel + 1);
@@ -174,6 +177,9 @@ TEST_F(InterruptedWin, AStopAtAnyWriteOfTheWinKeepsTheLevelOrFinishesTheWholeWin
             EXPECT_GE(player.Money(), 200 + CompletePanel::MinCoins) << "coins paid once";
             EXPECT_LT(player.Money(), 200 + CompletePanel::MaxCoinsExclusive) << "coins paid once";
             EXPECT_EQ(player.CurStarNum(), kStarsBefore + 3) << "gift stars counted once";
+            // The first levels pay 0.20 to 0.30.
+            EXPECT_GE(player.Balance(), *Decimal::Parse("0.2")) << "cash bonus paid";
+            EXPECT_LE(player.Balance(), *Decimal::Parse("0.3")) << "cash bonus paid once";
             EXPECT_EQ(PlayerPrefsUtil::GetString(GameController::PendingWinStr), "");
         }
     }
