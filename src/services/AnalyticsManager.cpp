@@ -68,14 +68,14 @@ void AnalyticsManager::SendEvent(AnalyticsEvents events, std::string param) {
     Keep({AnalyticsEventName(events), std::move(param)});
 }
 
-void AnalyticsManager::SendEvent(AnalyticsEvents events, const AnalyticsParams& params) {
+void AnalyticsManager::SendEvent(AnalyticsEvents events, AnalyticsParams params) {
     EachPlatform(AnalyticsEventName(events), [&](AnalyticsPlatform& p) { p.SendEvent(events, params); });
-    Keep({AnalyticsEventName(events), std::nullopt, params});
+    Keep({AnalyticsEventName(events), std::nullopt, std::move(params)});
 }
 
-void AnalyticsManager::SendEvent(const std::string& key, const AnalyticsParams& params) {
+void AnalyticsManager::SendEvent(const std::string& key, AnalyticsParams params) {
     EachPlatform(key.c_str(), [&](AnalyticsPlatform& p) { p.SendEvent(key, params); });
-    Keep({key, std::nullopt, params});
+    Keep({key, std::nullopt, std::move(params)});
 }
 
 void AnalyticsManager::UserProperty(AnalyticsEvents name, const std::string& value) {

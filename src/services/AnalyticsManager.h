@@ -58,9 +58,9 @@ public:
     // Each adapter gets its own dictionary "param" -> `param`.
     void SendEvent(AnalyticsEvents events, std::string param);
     // The caller's dictionary, the same one for every adapter.
-    void SendEvent(AnalyticsEvents events, const AnalyticsParams& params);
+    void SendEvent(AnalyticsEvents events, AnalyticsParams params);
     // An event named by free text.
-    void SendEvent(const std::string& key, const AnalyticsParams& params);
+    void SendEvent(const std::string& key, AnalyticsParams params);
     // A user property named by the member's text, on every adapter.
     void UserProperty(AnalyticsEvents name, const std::string& value);
     void SendUnlockAchievementEvent(const std::string& description);

@@ -14,7 +14,7 @@ std::string AnalyticsValueText(const AnalyticsValue& value) {
     return std::visit(Text{}, value);
 }
 
-AnalyticsParams AnalyticsPlatform::AsText(const AnalyticsParams& parameters) {
+AnalyticsParams AnalyticsPlatform::TextCopy(const AnalyticsParams& parameters) {
     AnalyticsParams text;
     text.reserve(parameters.size());
     for (const auto& [key, value] : parameters)

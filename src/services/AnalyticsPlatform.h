@@ -9,6 +9,7 @@
 
 #include <string>
 #include <string_view>
+#include <variant>
 
 namespace pv {
 
@@ -35,10 +36,20 @@ public:
 
 protected:
     AnalyticsSdk* Sdk() const { return m_sdk; }
-    // The parameters with every value as text, for services that take text only.
-    static AnalyticsParams AsText(const AnalyticsParams& parameters);
+    // Calls `use` with the parameters with every value as text, for services that take text only;
+    // parameters that are all text already are handed on without a copy.
+    template <class Use> static void AsText(const AnalyticsParams& parameters, const Use& use) {
+        for (const auto& entry : parameters)
+            if (!std::holds_alternative<std::string>(entry.second)) {
+                use(TextCopy(parameters));
+                return;
+            }
+        use(parameters);
+    }
 
 private:
+    static AnalyticsParams TextCopy(const AnalyticsParams& parameters);
+
     AnalyticsSdk* m_sdk;
 };
 

@@ -61,7 +61,8 @@ void FirebasePlatform::SendEvent(AnalyticsEvents eventType, const AnalyticsParam
 }
 
 void FirebasePlatform::SendEvent(const std::string& eventType, const AnalyticsParams& parameters) {
-    if (Ready()) Sdk()->LogEvent(eventType, AsText(parameters));
+    if (!Ready()) return;
+    AsText(parameters, [&](const AnalyticsParams& text) { Sdk()->LogEvent(eventType, text); });
 }
 
 void FirebasePlatform::SendUnlockAchievementEvent(const std::string& description) {

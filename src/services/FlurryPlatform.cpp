@@ -17,7 +17,8 @@ void FlurryPlatform::SendEvent(AnalyticsEvents eventType, const AnalyticsParams&
 }
 
 void FlurryPlatform::SendEvent(const std::string& eventType, const AnalyticsParams& parameters) {
-    if (Sdk()) Sdk()->LogEvent(eventType, AsText(parameters));
+    if (!Sdk()) return;
+    AsText(parameters, [&](const AnalyticsParams& text) { Sdk()->LogEvent(eventType, text); });
 }
 
 void FlurryPlatform::UserProperty(const std::string& name, const std::string& value) {

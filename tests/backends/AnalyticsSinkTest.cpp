@@ -61,10 +61,12 @@ TEST_F(SinkFixture, LinesAreJsonWrittenEveryTwoSecondsAndPrivate) {
     sink.WriteUserId("3CD24FB0D6963F7D");
     now += std::chrono::milliseconds(1999);
     sink.FlushIfDue();
+    sink.WaitWritten();
     EXPECT_FALSE(std::filesystem::exists(sink.File())) << "gathered, not yet written";
     now += std::chrono::milliseconds(1);
     sink.FlushIfDue();
     EXPECT_EQ(sink.Pending(), 0u);
+    sink.WaitWritten();
 
     const auto lines = Lines(sink.File());
     ASSERT_EQ(lines.size(), 4u);
@@ -89,6 +91,7 @@ TEST_F(SinkFixture, RotatesAtOneMebibyteKeepingOneOlderFile) {
         for (int i = 0; i < count; ++i)
             sink.WriteEvent("E", {{"i", std::int64_t{written++}}, {"pad", pad}});
         sink.Flush();
+        sink.WaitWritten();
     };
     // ~1060 bytes a line: 900 lines stay under 1 MiB.
     write(900);
@@ -98,7 +101,8 @@ TEST_F(SinkFixture, RotatesAtOneMebibyteKeepingOneOlderFile) {
         SCOPED_TRACE(round);
         ASSERT_TRUE(std::filesystem::exists(older));
         EXPECT_LE(std::filesystem::file_size(older), kMiB);
-        EXPECT_GT(std::filesystem::file_size(older), kMiB - 80 * 1024) << "rotated near the limit, not early";
+        EXPECT_GT(std::filesystem::file_size(older), kMiB - 2 * 1100)
+            << "filled with whole lines to the limit";
         EXPECT_LE(std::filesystem::file_size(sink.File()), kMiB);
         // The older file ends where the current one begins, which ends with the last line written.
         const auto old = Lines(older), current = Lines(sink.File());
@@ -148,6 +152,7 @@ TEST_F(SinkFixture, LocalServicesSettleLikeTheirSdksAndFlushOnPause) {
          {&analytics.Engine(), &analytics.Flurry(), &analytics.Facebook(), &analytics.Firebase()})
         sdk->LogEvent("GuideStep1");
     engine.SetApplicationPaused(true);
+    analytics.WaitWritten();
     for (std::size_t i = 0; i < LocalAnalytics::kNames.size(); ++i) {
         const auto lines =
             Lines(temp.Path() / "analytics" / (std::string(LocalAnalytics::kNames[i]) + ".jsonl"));

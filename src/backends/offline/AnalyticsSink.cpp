@@ -17,6 +17,8 @@ namespace {
 
 constexpr Logger kLog{"AnalyticsSink"};
 constexpr std::size_t kFlushBytes = 64 * 1024;
+// What may wait for a slow disk before lines are dropped.
+constexpr std::size_t kMaxPendingBytes = 4u << 20;
 
 void AppendValue(std::string& out, const AnalyticsValue& value) {
     if (const auto* s = std::get_if<std::string>(&value)) {
@@ -81,10 +83,17 @@ AnalyticsSink::AnalyticsSink(AnalyticsSinkOptions options) : m_options(std::move
                        std::chrono::system_clock::now().time_since_epoch())
                        .count();
     m_buffer.reserve(16 * 1024);
+    m_writer = std::thread([this] { WriterLoop(); });
 }
 
 AnalyticsSink::~AnalyticsSink() {
     Flush();
+    {
+        std::lock_guard lock(m_mutex);
+        m_stopping = true;
+    }
+    m_wake.notify_one();
+    if (m_writer.joinable()) m_writer.join();
     CloseFile();
 }
 
@@ -196,32 +205,95 @@ void AnalyticsSink::Flush() {
 void AnalyticsSink::Flush(std::chrono::steady_clock::time_point now) {
     m_lastFlush = now;
     if (m_buffer.empty()) return;
-    bool ok = OpenFile();
-    if (ok && m_fileSize > 0 && m_fileSize + m_buffer.size() > m_options.rotateBytes) {
-        CloseFile();
-        std::error_code ec;
-        std::filesystem::path older = m_file;
-        older += ".1";
-        std::filesystem::rename(m_file, older, ec);
-        if (ec) kLog.Error("{}.jsonl cannot be set aside: {}", m_options.name, ec.message());
-        ok = OpenFile();
-    }
-    std::size_t written = 0;
-    while (ok && written < m_buffer.size()) {
-        const ssize_t n = ::write(m_fd, m_buffer.data() + written, m_buffer.size() - written);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            ok = false;
-            break;
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_pending.size() + m_buffer.size() > kMaxPendingBytes) {
+            // The disk has not kept up for a long while: these lines go, the game does not wait.
+            if (!m_saidBehind)
+                kLog.Error("{}.jsonl falls behind; lines are dropped until it catches up", m_options.name);
+            m_saidBehind = true;
+        } else {
+            m_saidBehind = false;
+            m_pending += m_buffer;
         }
+    }
+    m_buffer.clear();
+    m_wake.notify_one();
+}
+
+void AnalyticsSink::WaitWritten() {
+    std::unique_lock lock(m_mutex);
+    m_written.wait(lock, [this] { return m_pending.empty() && !m_writing; });
+}
+
+void AnalyticsSink::WriterLoop() {
+    std::unique_lock lock(m_mutex);
+    while (true) {
+        m_wake.wait(lock, [this] { return m_stopping || !m_pending.empty(); });
+        if (m_pending.empty()) return; // stopping, everything written
+        std::string data;
+        data.swap(m_pending);
+        m_writing = true;
+        lock.unlock();
+        WriteOut(data);
+        lock.lock();
+        m_writing = false;
+        m_written.notify_all();
+    }
+}
+
+bool AnalyticsSink::WriteAll(std::string_view data) {
+    std::size_t written = 0;
+    while (written < data.size()) {
+        const ssize_t n = ::write(m_fd, data.data() + written, data.size() - written);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
         written += static_cast<std::size_t>(n);
     }
     m_fileSize += written;
+    return written == data.size();
+}
+
+void AnalyticsSink::Rotate() {
+    CloseFile();
+    std::error_code ec;
+    std::filesystem::path older = m_file;
+    older += ".1";
+    std::filesystem::rename(m_file, older, ec);
+    if (ec) kLog.Error("{}.jsonl cannot be set aside: {}", m_options.name, ec.message());
+}
+
+void AnalyticsSink::WriteOut(const std::string& data) {
+    // Whole lines fill the file up to the limit, however much arrives at once; the rest starts the
+    // next file.
+    const std::string_view all(data);
+    bool ok = true;
+    for (std::size_t pos = 0; ok && pos < all.size();) {
+        ok = OpenFile();
+        if (!ok) break;
+        const std::string_view rest = all.substr(pos);
+        const std::size_t room = m_fileSize < m_options.rotateBytes ? m_options.rotateBytes - m_fileSize : 0;
+        std::size_t take = rest.size();
+        if (take > room) {
+            const std::size_t cut = room > 0 ? rest.rfind('\n', room - 1) : std::string_view::npos;
+            if (cut != std::string_view::npos) {
+                take = cut + 1;
+            } else if (m_fileSize > 0) {
+                Rotate();
+                continue;
+            } else {
+                // One line longer than a whole file: it goes in whole, on its own.
+                const std::size_t end = rest.find('\n');
+                take = end == std::string_view::npos ? rest.size() : end + 1;
+            }
+        }
+        ok = WriteAll(rest.substr(0, take));
+        pos += take;
+    }
     if (!ok && !m_failing)
         kLog.Error("{}.jsonl cannot be written ({}); its events are dropped until it can", m_options.name,
                    std::strerror(errno));
     m_failing = !ok;
-    m_buffer.clear();
 }
 
 } // namespace pv

@@ -5,21 +5,25 @@
 //     {"t":1766650000124,"userProperty":"CampaignFrom","value":"Organic"}
 //     {"t":1766650000125,"userId":"3CD24FB0D6963F7D"}
 //
-// Lines are gathered in memory and written at least every two seconds (FlushIfDue, called every
-// frame), as soon as 64 KiB have gathered, on application pause and when the sink goes. Before a write would
-// take the file past 1 MiB it becomes <name>.jsonl.1 (replacing the older one) and a fresh file starts. The
-// folder is the player's only (0700), the files too (0600). A file that cannot be written costs the lines of
-// that write and one log line, never the game. Main thread only.
+// Lines are gathered in memory and handed to the sink's own writer thread at least every two
+// seconds (FlushIfDue, called every frame), as soon as 64 KiB have gathered, on application pause
+// and when the sink goes, so a slow disk never holds up a frame. Whole lines fill the file up to
+// 1 MiB; then it becomes <name>.jsonl.1 (replacing the older one) and a fresh file starts. The
+// folder is the player's only (0700), the files too (0600). A file that cannot be written costs the
+// lines of that write and one log line, never the game. Main thread only, apart from the writer.
 
 #include "platform/AnalyticsSdk.h"
 
 #include <chrono>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
 
 namespace pv {
 
@@ -46,9 +50,11 @@ public:
     void WriteUserProperty(std::string_view name, std::string_view value);
     void WriteUserId(std::string_view id);
 
-    // Writes what is gathered when the last write is flushEvery ago.
+    // Hands what is gathered to the writer when the last hand-over is flushEvery ago.
     void FlushIfDue();
     void Flush();
+    // Waits until the writer has written everything handed to it.
+    void WaitWritten();
 
     // Every line also goes here (an outside collector), without its newline.
     void SetForward(std::function<void(std::string_view name, const std::string& line)> forward);
@@ -62,6 +68,11 @@ private:
     void Flush(std::chrono::steady_clock::time_point now);
     void Begin();
     void End();
+    // The writer's side.
+    void WriterLoop();
+    void WriteOut(const std::string& data);
+    bool WriteAll(std::string_view data);
+    void Rotate();
     bool OpenFile();
     void CloseFile();
 
@@ -69,6 +80,15 @@ private:
     std::filesystem::path m_file;
     std::string m_buffer;
     std::size_t m_lineStart = 0;
+    // Shared with the writer.
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::condition_variable m_written;
+    std::string m_pending;
+    bool m_writing = false;
+    bool m_stopping = false;
+    bool m_saidBehind = false;
+    // The writer's own.
     std::size_t m_fileSize = 0;
     int m_fd = -1;
     bool m_failing = false; // the last write failed; said once until one works again
@@ -77,6 +97,7 @@ private:
     std::chrono::steady_clock::time_point m_steadyBase;
     std::int64_t m_unixBaseMs = 0;
     std::function<void(std::string_view, const std::string&)> m_forward;
+    std::thread m_writer;
 };
 
 // Appends `text` as a JSON string (quoted, escaped).

@@ -27,6 +27,11 @@ void LocalAnalytics::Flush() {
         sink->Flush();
 }
 
+void LocalAnalytics::WaitWritten() {
+    for (auto& sink : m_sinks)
+        sink->WaitWritten();
+}
+
 void LocalAnalytics::SetForward(const std::function<void(std::string_view, const std::string&)>& forward) {
     for (auto& sink : m_sinks)
         sink->SetForward(forward);

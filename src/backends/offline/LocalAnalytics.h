@@ -36,6 +36,8 @@ public:
 
     void FlushIfDue();
     void Flush();
+    // Waits until every sink's writer has written what it was handed.
+    void WaitWritten();
     // Every line of every sink also goes here, with the sink's name.
     void SetForward(const std::function<void(std::string_view name, const std::string& line)>& forward);
 
