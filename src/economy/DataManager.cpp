@@ -236,14 +236,17 @@ std::shared_ptr<const Sprite> DataManager::LoadSprite(Resources& resources, cons
                           picture->owner);
 }
 
-void DataManager::LoadNineSlice(Resources& resources) try {
+void DataManager::LoadNineSlice(Resources& resources) {
     m_NineSliceRead = true;
-    const auto text = resources.LoadText(kNineSliceKey);
-    if (!text) return;
-    const Json root = Json::parse(text->begin(), text->end(), nullptr, false);
+    if (const auto text = resources.LoadText(kNineSliceKey)) m_NineSlice = ParseNineSlice(*text);
+}
+
+std::map<std::string, SpriteBorder, std::less<>> DataManager::ParseNineSlice(std::string_view text) try {
+    std::map<std::string, SpriteBorder, std::less<>> table;
+    const Json root = Json::parse(text.begin(), text.end(), nullptr, false);
     if (!root.is_object()) {
         kLog.Error("'{}' is not a JSON object: pictures are drawn unsliced", kNineSliceKey);
-        return;
+        return table;
     }
     for (const auto& [name, edges] : root.items()) {
         SpriteBorder border;
@@ -260,15 +263,16 @@ void DataManager::LoadNineSlice(Resources& resources) try {
             *value = *n;
         }
         if (sound)
-            m_NineSlice.emplace(name, border);
+            table.emplace(name, border);
         else
             kLog.Error("'{}': the border of '{}' is not four numbers of 0 or more; drawn unsliced",
                        kNineSliceKey, name);
     }
+    return table;
 } catch (const Json::exception& e) {
     // Half a table is no table: every picture is drawn unsliced.
-    m_NineSlice.clear();
     kLog.Error("'{}' is not valid JSON (error {}): pictures are drawn unsliced", kNineSliceKey, e.id);
+    return {};
 }
 
 std::shared_ptr<const Sprite> DataManager::GetUiSprite(std::string_view name) {

@@ -99,6 +99,9 @@ public:
     static std::string UiSpriteKey(std::string_view name);
     static constexpr const char* kTipLevelKey = "TipLevel/TipLevel";
     static constexpr const char* kNineSliceKey = "Textures/UI/NineSlice";
+    // The nine-slice table's text: picture name -> border, for every entry of four numbers of 0 or
+    // more (others are left out with one log line each); empty when the text is no JSON object.
+    static std::map<std::string, SpriteBorder, std::less<>> ParseNineSlice(std::string_view text);
 
     // The atlas pictures are packed into; null (the default) keeps each picture its own texture.
     // Set before the catalogue starts; the atlas must outlive every scene.

@@ -1,6 +1,7 @@
 #include "backends/headless/HeadlessHost.h"
 
 #include "engine/base/Log.h"
+#include "engine/base/PrivateFiles.h"
 #include "engine/scene/Engine.h"
 
 #include <filesystem>
@@ -32,7 +33,7 @@ bool HeadlessHost::RequestAdvertisingId(
 
 std::string HeadlessHost::PersistentDataPath() const {
     std::error_code ec;
-    std::filesystem::create_directories(persistentDataPath, ec);
+    PrivateFiles::CreateFolders(persistentDataPath, ec);
     if (ec) kLog.Error("cannot make the data folder '{}': {}", persistentDataPath, ec.message());
     return persistentDataPath;
 }

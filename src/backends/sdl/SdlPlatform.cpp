@@ -2,6 +2,7 @@
 
 #include "backends/sdl/SdlWindow.h"
 #include "engine/base/Log.h"
+#include "engine/base/PrivateFiles.h"
 #include "engine/scene/Engine.h"
 #include "engine/time/MainThreadQueue.h"
 #include "engine/ui/Screen.h"
@@ -22,6 +23,7 @@
 #include <fstream>
 #include <map>
 #include <random>
+#include <sstream>
 #include <system_error>
 
 namespace pv {
@@ -110,33 +112,29 @@ std::string SdlPlatform::LoadOrMakeDeviceId() const {
     const auto path =
         m_options.dataFolder.empty() ? std::filesystem::path() : m_options.dataFolder / "device_id";
     if (!path.empty()) {
-        std::ifstream in(path);
-        std::string stored;
-        // Ids of 32 hexadecimal digits come from installs older than the UUID form; they are kept.
-        if (in >> stored && (IsUuid(stored) || IsDeviceId(stored))) return stored;
+        std::ifstream in(path, std::ios::binary);
+        std::string text(4096, '\0');
+        in.read(text.data(), static_cast<std::streamsize>(text.size()));
+        text.resize(static_cast<std::size_t>(in.gcount()));
+        if (auto stored = ReadDeviceId(text)) return *stored;
     }
     // A desktop has no id meant for apps; a random UUID kept with the player's data is stable and
     // says nothing about the machine.
     const std::string id = RandomUuid();
     if (path.empty()) return id;
-    auto partial = path;
-    partial += ".partial";
-    std::error_code ec;
     // Only the player may read it: it stands for the advertising identifier.
-    const int fd = ::open(partial.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        ec = std::error_code(errno, std::generic_category());
-    } else {
-        const std::string line = id + "\n";
-        const bool written = ::write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size());
-        if (::close(fd) != 0 || !written) ec = std::make_error_code(std::errc::io_error);
-    }
-    if (!ec) std::filesystem::rename(partial, path, ec);
-    if (ec) {
+    std::error_code ec;
+    if (!PrivateFiles::WriteAtomically(path, id + "\n", ec))
         log.Error("device id not kept in {}: {}", m_options.dataFolder.string(), ec.message());
-        std::filesystem::remove(partial, ec);
-    }
     return id;
+}
+
+std::optional<std::string> SdlPlatform::ReadDeviceId(std::string_view text) {
+    std::istringstream in{std::string(text)};
+    std::string stored;
+    // Ids of 32 hexadecimal digits come from installs older than the UUID form; they are kept.
+    if (in >> stored && (IsUuid(stored) || IsDeviceId(stored))) return stored;
+    return std::nullopt;
 }
 
 bool SdlPlatform::RequestAdvertisingId(

@@ -15,7 +15,9 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace pv {
@@ -78,6 +80,9 @@ public:
     // The language named the way the game's tables name their columns ("English", "Chinese", ...)
     // for a code such as "en" or "zh_CN"; "Unknown" for codes without a name here.
     static std::string LanguageName(const std::string& code);
+    // The id a device_id file holds (its first word: a UUID, or 32 hexadecimal digits from older
+    // installs); none for any other text.
+    static std::optional<std::string> ReadDeviceId(std::string_view text);
 
 private:
     std::string LoadOrMakeDeviceId() const;

@@ -1,6 +1,7 @@
 #include "engine/base/DataFolder.h"
 
 #include "engine/base/Log.h"
+#include "engine/base/PrivateFiles.h"
 
 #include <cstdlib>
 #include <string_view>
@@ -68,13 +69,12 @@ DataFolderResult DataFolder::Ensure(const std::filesystem::path& folder) {
     if (std::filesystem::is_directory(status)) return DataFolderResult{folder, {}};
     if (std::filesystem::exists(status))
         return Failure("the data folder " + folder.string() + " exists but is not a folder");
-    std::filesystem::create_directories(folder, ec);
-    if (ec) return Failure("cannot create the data folder " + folder.string() + ": " + ec.message());
+    // The player's progress is nobody else's business on a shared machine: every folder made for
+    // it, the ones above it too, is 0700.
+    if (!PrivateFiles::CreateFolders(folder, ec))
+        return Failure("cannot create the data folder " + folder.string() + ": " + ec.message());
     if (!std::filesystem::is_directory(folder, ec))
         return Failure("cannot create the data folder " + folder.string());
-    // The player's progress is nobody else's business on a shared machine.
-    std::filesystem::permissions(folder, std::filesystem::perms::owner_all,
-                                 std::filesystem::perm_options::replace, ec);
     return DataFolderResult{folder, {}};
 }
 
