@@ -4,12 +4,14 @@
 #include "backends/offline/HouseAdSdk.h"
 
 #include "backends/headless/ScriptedPointer.h"
+#include "engine/res/Resources.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/Node.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Screen.h"
+#include "support/MemoryResourceFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -221,4 +223,21 @@ TEST_F(HouseAdSdkTest, ShowsThatCannotHappenFailToDisplay) {
     engine.Tick(kFrame);
     EXPECT_EQ(heard, (std::vector<std::string>{"loaded rewarded", "displayed interstitial a",
                                                "display failed rewarded -23"}));
+}
+
+TEST_F(HouseAdSdkTest, ABorderTableOfTheWrongShapeDrawsThePicturesUnsliced) {
+    // The nine-slice table is a resource anyone can edit: text where a number belongs.
+    test::MemoryResourceFiles files;
+    files.files["Textures/UI/NineSlice.json"] = R"({"white_rounded": {"left": "wide", "top": null},
+                                                    "button_orange": [1, 2]})";
+    files.files["Textures/UI/white_rounded.png"] = "not decoded here";
+    files.files["Textures/UI/button_orange.png"] = "not decoded here";
+    Resources resources(files);
+    HouseAdOptions options;
+    options.resources = &resources;
+    HouseAdSdk& ads = Make(std::move(options));
+    Loaded(AdFormat::Interstitial);
+    ads.ShowInterstitial(kUnit, "Level_Complete");
+    engine.Tick(kFrame);
+    EXPECT_EQ(heard, std::vector<std::string>{"displayed interstitial Level_Complete"});
 }

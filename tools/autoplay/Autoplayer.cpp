@@ -85,14 +85,18 @@ void Autoplayer::ReadFrameStats() {
     if (!answer) return; // an older game without the command: the summary goes without
     const nlohmann::json j = nlohmann::json::parse(*answer, nullptr, false);
     if (!j.is_object()) return;
-    FrameFigures f;
-    f.frames = j.value("frames", std::uint64_t{0});
-    f.drawn = j.value("drawn", std::uint64_t{0});
-    f.p50Ms = j.value("p50Ms", 0.0);
-    f.p99Ms = j.value("p99Ms", 0.0);
-    f.maxMs = j.value("maxMs", 0.0);
-    f.slowFrames = j.value("slowFrames", std::uint64_t{0});
-    m_result.frames = f;
+    // A figure of another type throws from value(); such an answer is no figures at all.
+    try {
+        FrameFigures f;
+        f.frames = j.value("frames", std::uint64_t{0});
+        f.drawn = j.value("drawn", std::uint64_t{0});
+        f.p50Ms = j.value("p50Ms", 0.0);
+        f.p99Ms = j.value("p99Ms", 0.0);
+        f.maxMs = j.value("maxMs", 0.0);
+        f.slowFrames = j.value("slowFrames", std::uint64_t{0});
+        m_result.frames = f;
+    } catch (const nlohmann::json::exception&) {
+    }
 }
 
 bool Autoplayer::Look() {

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -100,9 +101,18 @@ std::shared_ptr<const Sprite> SlicedPicture(Resources* resources, const nlohmann
     if (!texture) return nullptr;
     Sprite sprite = *Sprite::FromTexture(std::move(texture), key);
     const auto border = borders.find(name);
-    if (border != borders.end() && border->is_object())
-        sprite.border = {border->value("left", 0.0f), border->value("bottom", 0.0f),
-                         border->value("right", 0.0f), border->value("top", 0.0f)};
+    // The table is a resource: an edge that is not a number of 0 or more leaves the picture unsliced.
+    const auto edge = [&border](const char* side) -> std::optional<float> {
+        const auto it = border->find(side);
+        if (it == border->end() || !it->is_number()) return std::nullopt;
+        const double value = it->get<double>();
+        if (!(value >= 0 && value <= 4096)) return std::nullopt;
+        return static_cast<float>(value);
+    };
+    if (border != borders.end() && border->is_object()) {
+        const auto left = edge("left"), bottom = edge("bottom"), right = edge("right"), top = edge("top");
+        if (left && bottom && right && top) sprite.border = {*left, *bottom, *right, *top};
+    }
     return std::make_shared<const Sprite>(std::move(sprite));
 }
 
