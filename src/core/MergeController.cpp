@@ -13,6 +13,8 @@
 #include "engine/ui/Text.h"
 #include "shell/GameManager.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 
 namespace pv {
@@ -343,7 +345,7 @@ void MergeController::FloatPoints(std::int32_t points, Node* raised) {
     text->SetAlignment(look->Alignment());
     text->SetHorizontalOverflow(HorizontalWrapMode::Overflow);
     text->SetColor(look->GetColor());
-    text->SetText("+" + std::to_string(points));
+    text->SetText(fmt::format("+{}", points));
     const NodeRef floated(label);
     Tweens::LocalMove(label, from + Vec3{0, kFloatRise, 0}, kFloatTime)->OnComplete([floated] {
         Node::Destroy(floated.Get());

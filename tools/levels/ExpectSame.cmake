@@ -1,6 +1,6 @@
 # Runs one plumvale-levels command twice and checks that it succeeds with the same, non-empty
-# output both times.
-#   -DTOOL=path -DARGS=a|b|c
+# output both times, and with SAME_AS, that the output is that file's text byte for byte.
+#   -DTOOL=path -DARGS=a|b|c [-DSAME_AS=file]
 string(REPLACE "|" ";" args "${ARGS}")
 foreach(run first second)
     execute_process(COMMAND "${TOOL}" ${args} RESULT_VARIABLE rc OUTPUT_VARIABLE out_${run} ERROR_VARIABLE err)
@@ -13,4 +13,10 @@ if(out_first STREQUAL "")
 endif()
 if(NOT out_first STREQUAL out_second)
     message(FATAL_ERROR "the two runs differ:\n${out_first}\n---\n${out_second}")
+endif()
+if(DEFINED SAME_AS)
+    file(READ "${SAME_AS}" expected)
+    if(NOT out_first STREQUAL expected)
+        message(FATAL_ERROR "the output differs from ${SAME_AS}:\n${out_first}")
+    endif()
 endif()

@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <fstream>
 #include <ostream>
-#include <regex>
 #include <thread>
 
 namespace pv::levels {
@@ -42,10 +41,14 @@ struct Row {
 
 // Level files are called LevelN.json; the number is taken from the name, the id where it has none.
 int FileIndex(const std::string& path, const GameLevel& level) {
-    static const std::regex kName(R"(Level(-?[0-9]+)\.json$)");
-    std::smatch match;
     const std::string name = std::filesystem::path(path).filename().string();
-    if (std::regex_search(name, match, kName)) return std::atoi(match[1].str().c_str());
+    constexpr std::string_view kPrefix = "Level";
+    constexpr std::string_view kSuffix = ".json";
+    if (name.size() > kPrefix.size() + kSuffix.size() && name.compare(0, kPrefix.size(), kPrefix) == 0 &&
+        name.compare(name.size() - kSuffix.size(), kSuffix.size(), kSuffix) == 0)
+        if (const auto index = ParseInt(
+                std::string_view(name).substr(kPrefix.size(), name.size() - kPrefix.size() - kSuffix.size())))
+            return *index;
     return level.id;
 }
 
