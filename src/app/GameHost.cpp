@@ -33,6 +33,7 @@
 #include "economy/PlayerDataModule.h"
 #include "economy/PlayerPrefsUtil.h"
 #include "economy/RemoteSettingProvider.h"
+#include "economy/RewardWindows.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/render/Font.h"
@@ -339,6 +340,7 @@ std::unique_ptr<GameHost> GameHost::Create(const GameHostOptions& options) {
     }
 
     CardTemplates::Register(*p->templates, p->font);
+    RegisterRewardWindows(*p->templates, p->font);
     RegisterShellScenes(scenes, *p->templates, {*p->platform, p->font});
     std::shared_ptr<Font> font = p->font;
     scenes.Register(GameSceneManager::GameScene, [font](Scene&) {

@@ -9,6 +9,7 @@
 #include "core/GameController.h"
 #include "core/MergeController.h"
 #include "economy/PlayerDataModule.h"
+#include "economy/PlayerPrefsUtil.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/FrameStats.h"
@@ -20,6 +21,7 @@
 #include "engine/ui/Text.h"
 #include "services/AdsWrapper.h"
 #include "services/AnalyticsManager.h"
+#include "services/TimeUtil.h"
 #include "shell/MessagePanel.h"
 #include "ui/UIBase.h"
 #include "ui/UIManager.h"
@@ -29,6 +31,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -206,6 +209,31 @@ ParsedLine ScriptDriver::Parse(std::string_view line) {
         c.kind = name == "tap" ? Kind::Tap : name == "screenshot" ? Kind::Screenshot : Kind::Dump;
         if (c.kind == Kind::Screenshot && words[1] == "-") return fail("'screenshot' needs a file name");
         c.argument = words[1];
+    } else if (name == "set-pref") {
+        if (args < 2) return fail("'set-pref' takes KEY JSON");
+        // The value is the rest of the line, so a string may hold spaces.
+        const std::size_t keyAt = line.find(words[1], line.find(name) + name.size());
+        const std::string_view rest = line.substr(keyAt + words[1].size());
+        const nlohmann::json value = nlohmann::json::parse(rest, nullptr, /*allow_exceptions=*/false);
+        const bool whole = value.is_number_integer();
+        if (whole && (value.is_number_unsigned()
+                          ? value.get<std::uint64_t>() > INT32_MAX
+                          : value.get<std::int64_t>() < INT32_MIN || value.get<std::int64_t>() > INT32_MAX))
+            return fail(fmt::format("'set-pref' keeps whole numbers from {} to {}", INT32_MIN, INT32_MAX));
+        if (!whole && !value.is_number_float() && !value.is_string())
+            return fail("'set-pref' needs a JSON number or string as the value");
+        c.kind = Kind::SetPref;
+        c.argument = words[1];
+        c.value = value;
+    } else if (name == "clock") {
+        if (!expect(1, "one whole number of seconds")) return parsed;
+        const auto seconds = Number(words[1]);
+        if (!seconds || *seconds != std::floor(*seconds) ||
+            std::fabs(*seconds) > static_cast<double>(kMaxClockStep))
+            return fail(fmt::format("'clock' needs whole seconds from -{0} to {0}, not '{1}'", kMaxClockStep,
+                                    words[1]));
+        c.kind = Kind::Clock;
+        c.clockSeconds = static_cast<std::int64_t>(*seconds);
     } else {
         return fail(fmt::format("unknown command '{}'", name));
     }
@@ -214,7 +242,24 @@ ParsedLine ScriptDriver::Parse(std::string_view line) {
 }
 
 ScriptDriver::ScriptDriver(HostFactory factory) : m_factory(std::move(factory)) {}
-ScriptDriver::~ScriptDriver() = default;
+
+ScriptDriver::~ScriptDriver() {
+    // The game goes first: nothing may read the clock while it is being given back.
+    m_host.reset();
+    TimeUtil::AddClockOffset(-m_clockOffset);
+}
+
+bool ScriptDriver::SetPref(const std::string& key, const nlohmann::json& value, std::string& error) {
+    bool stored = false;
+    if (value.is_number_integer())
+        stored = PlayerPrefsUtil::SetInt(key, value.get<int>());
+    else if (value.is_number_float())
+        stored = PlayerPrefsUtil::SetFloat(key, value.get<float>());
+    else
+        stored = PlayerPrefsUtil::SetString(key, value.get<std::string>());
+    if (!stored) error = fmt::format("the preference '{}' could not be stored", key);
+    return stored;
+}
 
 bool ScriptDriver::EnsureHost(std::string& error) {
     if (m_host) return true;
@@ -228,6 +273,14 @@ ScriptDriver::Result ScriptDriver::Execute(const ScriptCommand& command) {
     Result result;
     if (command.kind == Kind::Quit) {
         result.quit = true;
+        return result;
+    }
+    if (command.kind == Kind::Clock) {
+        // It lasts for the rest of the run, restarts included, as a changed device clock would; the
+        // game need not be running (a first launch may start at the moved time).
+        TimeUtil::AddClockOffset(command.clockSeconds);
+        m_clockOffset += command.clockSeconds;
+        kLog.Debug("the wall clock runs {} s ahead of the system's", m_clockOffset);
         return result;
     }
     if (command.kind == Kind::Restart) m_host.reset(); // the whole game goes before the new one starts
@@ -286,6 +339,10 @@ ScriptDriver::Result ScriptDriver::Execute(const ScriptCommand& command) {
                 .dump();
         break;
     }
+    case Kind::SetPref:
+        ok = SetPref(command.argument, command.value, error);
+        break;
+    case Kind::Clock:
     case Kind::Restart:
     case Kind::Quit:
         break;

@@ -6,13 +6,14 @@
 //     return driver.RunScript(file, std::cout, std::cerr);     // 0, or 2 naming the failing line
 //
 // Commands: wait SECONDS, settle, tap-tile GROUP X Y, tap PATH, back, screenshot FILE, dump FILE
-// (or "-" for the output stream), restart, quit, stats (the frame statistics of the process as JSON). Blank
-// lines and lines starting with '#' are skipped.
+// (or "-" for the output stream), set-pref KEY JSON, clock SECONDS, restart, quit, stats (the frame
+// statistics of the process as JSON). Blank lines and lines starting with '#' are skipped.
 
 #include "app/DriverHost.h"
 
 #include <nlohmann/json.hpp>
 
+#include <cstdint>
 #include <functional>
 #include <iosfwd>
 #include <memory>
@@ -24,12 +25,14 @@
 namespace pv {
 
 struct ScriptCommand {
-    enum class Kind { Wait, Settle, TapTile, Tap, Back, Screenshot, Dump, Restart, Quit, Stats };
+    enum class Kind { Wait, Settle, TapTile, Tap, Back, Screenshot, Dump, SetPref, Clock, Restart, Quit, Stats };
     Kind kind = Kind::Quit;
     double seconds = 0;   // wait
     int group = 0;        // tap-tile
     float x = 0, y = 0;   // tap-tile, in tile units
-    std::string argument; // tap: the node path; screenshot, dump: the file
+    std::string argument; // tap: the node path; screenshot, dump: the file; set-pref: the key
+    nlohmann::json value; // set-pref: a whole number (int), a number with a fraction (float) or a string
+    std::int64_t clockSeconds = 0; // clock
 };
 
 // A parsed line: nothing to do (blank or comment), a command, or the reason it is not one.
@@ -50,11 +53,14 @@ public:
     // The board and tray count as settled once nothing about them changed for this long: longer
     // than any pause between the steps of a flight, a merge chain or a deal.
     static constexpr double kQuietSeconds = 0.5;
+    // The furthest `clock` moves the wall clock in one step: a hundred years.
+    static constexpr std::int64_t kMaxClockStep = 100LL * 366 * 86400;
 
     static ParsedLine Parse(std::string_view line);
 
     // The factory makes the game at the first command and again on every restart.
     explicit ScriptDriver(HostFactory factory);
+    // Takes the wall clock back to the system's.
     ~ScriptDriver();
     ScriptDriver(const ScriptDriver&) = delete;
     ScriptDriver& operator=(const ScriptDriver&) = delete;
@@ -84,9 +90,12 @@ private:
     bool Settle(std::string& error);
     bool TapTile(const ScriptCommand& command, std::string& error);
     bool TapNode(const std::string& path, std::string& error);
+    static bool SetPref(const std::string& key, const nlohmann::json& value, std::string& error);
 
     HostFactory m_factory;
     std::unique_ptr<DriverHost> m_host;
+    // What `clock` has added to the wall clock in this run; given back when the driver goes.
+    std::int64_t m_clockOffset = 0;
 };
 
 } // namespace pv

@@ -13,6 +13,7 @@
 #include "economy/PlayerPrefsUtil.h"
 #include "economy/RemoteSettingProvider.h"
 #include "economy/RewardData.h"
+#include "economy/RewardGrant.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/res/Resources.h"
@@ -28,6 +29,7 @@
 #include "services/ExtensionMethod.h"
 #include "services/GDPRConsent.h"
 #include "services/TimeManager.h"
+#include "services/TimeUtil.h"
 #include "shell/GameManager.h"
 #include "text/FormatArg.h"
 #include "text/LocalizationKeys.h"
@@ -56,6 +58,7 @@ constexpr float kTipsDelay = 1.0f;
 constexpr float kComboPopScale = 1.3f;
 constexpr float kComboPopTime = 0.2f;
 constexpr float kCompleteDelay = 0.2f;
+constexpr float kDailyRewardDelay = 0.4f;
 constexpr float kHandMoveTime = 0.5f;
 constexpr float kHandPulseWait = 0.5f;
 constexpr float kHandPulseTime = 0.5f;
@@ -146,6 +149,7 @@ void GameController::FindParts() {
     BalanceAddObj = FindNamed(root, P::BalanceAddObj);
     TurnTableImage = FindPart<Image>(root, P::TurnTableImage);
     TurnTableText = FindPart<Text>(root, P::TurnTableText);
+    CoinCountText = FindPart<Text>(root, P::CoinCountText);
 }
 
 void GameController::OnDestroy() {
@@ -159,6 +163,7 @@ void GameController::OnDestroy() {
             SetCountChange::Of(this, &GameController::RefreshShufflePropCount));
         player.SetBackgroundThemeChange.Remove(
             SetCountChange::Of(this, &GameController::RefreshBackgroundThemeChange));
+        player.SetMoneyCountChange.Remove(SetCountChange::Of(this, &GameController::RefreshMoney));
     }
     if (EventManager::CheckInstance()) {
         EventManager& bus = EventManager::Instance();
@@ -189,6 +194,7 @@ void GameController::Start() {
     player.SetShufflePropCountChange.Add(SetCountChange::Of(this, &GameController::RefreshShufflePropCount));
     player.SetBackgroundThemeChange.Add(
         SetCountChange::Of(this, &GameController::RefreshBackgroundThemeChange));
+    player.SetMoneyCountChange.Add(SetCountChange::Of(this, &GameController::RefreshMoney));
 
     ConnectButtons();
 
@@ -222,6 +228,7 @@ void GameController::Start() {
     RefreshTipPropCount(player.TipPropCount());
     RefreshShufflePropCount(player.ShufflePropCount());
     RefreshBackgroundThemeChange(player.BackgroundTheme());
+    RefreshMoney(player.Money());
 
     SetActive(BalanceObj, (player.ShowBalance() || player.ShowNewBalance()) && !guide);
 
@@ -247,6 +254,51 @@ void GameController::Start() {
     TimeManager::Instance().WaitForAction(kFirstLoadDelay, [self] {
         if (GameController* game = self.Get()) game->Load(game->LevelID);
     });
+    ShowDailyRewrad();
+}
+
+// --- the daily gift -------------------------------------------------------------------------------
+
+std::int64_t GameController::LastDailyRewardTime() const {
+    return PlayerPrefsUtil::GetInt64(GameDefine::LastDailyRewardTime, NoDailyReward);
+}
+
+void GameController::SetLastDailyRewardTime(std::int64_t value) {
+    PlayerPrefsUtil::SetInt64(GameDefine::LastDailyRewardTime, value);
+}
+
+void GameController::ShowDailyRewrad() {
+    const ComponentRef<GameController> self(this);
+    TimeManager::Instance().WaitForAction(kDailyRewardDelay, [self] {
+        if (GameController* game = self.Get()) game->OfferRewards();
+    });
+}
+
+bool GameController::DailyRewardDue() const {
+    if (!RemoteSettingProvider::DailyReardSate()) return false;
+    // Without the start-up's record of the first launch every day counts as the first.
+    const GameManager* manager = GameManager::Instance();
+    if (!manager || manager->IsFirstDayLogin()) return false;
+    const std::int64_t last = LastDailyRewardTime();
+    return last == NoDailyReward || !TimeUtil::UtcSameDay(last);
+}
+
+void GameController::OfferRewards() {
+    // A gift the player was given and never collected (the window closed, the game stopped).
+    std::vector<std::string> ids;
+    std::vector<RewardData> owed;
+    for (const RewardGrant::Gift& gift : RewardGrant::Pending()) {
+        ids.push_back(gift.Id);
+        owed.insert(owed.end(), gift.Rewards.begin(), gift.Rewards.end());
+    }
+    if (!ids.empty()) {
+        kLog.Debug("{} gift(s) given earlier are offered again", ids.size());
+        OpenWindow(UIPath::GiftRewardPanel, {std::move(owed), std::move(ids)});
+    }
+    if (!DailyRewardDue()) return;
+    OpenWindow(UIPath::DailyRewardPanel);
+    // The offer counts as given once the window is up, collected or not.
+    SetLastDailyRewardTime(TimeUtil::GetCurrTime());
 }
 
 void GameController::InitGDPR() {
@@ -737,9 +789,11 @@ void GameController::FinishPendingWin() {
     }
     const bool counted = win->AddStarNum <= 0 || player.CurStarNum() != win->CurStarNum;
     if (!counted) {
-        // A full slider opens the gift and starts again from none.
+        // A full slider opens the gift and starts again from none; the gift waits for the player.
         const std::int64_t stars = std::int64_t{win->CurStarNum} + win->AddStarNum;
-        player.SetCurStarNum(stars >= pv::CompletePanel::MaxSliderNum ? 0 : static_cast<int>(stars));
+        const bool gift = stars >= pv::CompletePanel::MaxSliderNum;
+        if (gift) pv::CompletePanel::RecordStarGift(win->Level, win->Star);
+        player.SetCurStarNum(gift ? 0 : static_cast<int>(stars));
     }
     WinRewarded();
     kLog.Debug("level {} was won before the game stopped; finished: result, next level{}{}{}", win->Level,
@@ -965,6 +1019,10 @@ void GameController::RefreshBackgroundThemeChange(int Count) {
     if (!data || !background) return;
     // Without that picture the screen keeps the background it shows.
     if (auto picture = data->GetBackgroundSprite(Count)) background->SetSprite(std::move(picture));
+}
+
+void GameController::RefreshMoney(int Count) {
+    if (Text* coins = CoinCountText.Get()) coins->SetText(std::to_string(Count));
 }
 
 void GameController::OnBalanceUIRefresh(const EventInfo& /*info*/) {

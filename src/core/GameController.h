@@ -97,6 +97,8 @@ public:
     NodeRef BalanceAddObj;
     ComponentRef<Image> TurnTableImage;
     ComponentRef<Text> TurnTableText;
+    // The coin counter of the top bar.
+    ComponentRef<Text> CoinCountText;
 
     // --- state of the play ---
     GameState CurState() const { return m_CurState; }
@@ -149,6 +151,16 @@ public:
     void RefreshGuide(bool isText);
     // Hands consent changes to advertising and asks for consent.
     void InitGDPR();
+    // Offers the daily gift 0.4 s from now, when the remote switch and the day allow; any gift
+    // given earlier and not yet collected opens then too.
+    void ShowDailyRewrad();
+    // Whether the daily gift may open now: switched on, not the first day of play, and not yet
+    // offered on this calendar day.
+    bool DailyRewardDue() const;
+    // When the daily gift was last offered (Unix seconds); -100 when never.
+    static constexpr std::int64_t NoDailyReward = -100;
+    std::int64_t LastDailyRewardTime() const;
+    void SetLastDailyRewardTime(std::int64_t value);
     // Stops the progress bar where it is.
     void StopSliderAni();
 
@@ -163,6 +175,7 @@ public:
     void RefreshTipPropCount(int Count);
     void RefreshShufflePropCount(int Count);
     void RefreshBackgroundThemeChange(int Count);
+    void RefreshMoney(int Count);
     void OnBalanceUIRefresh(const EventInfo& info);
     void RecvTurnTable(const EventInfo& info);
 
@@ -185,6 +198,8 @@ private:
     // Stores whatever a win that was cut short left unstored; nothing when no win is pending.
     void FinishPendingWin();
     void ConnectButtons();
+    // The daily offer and the gifts still owed, after the first load.
+    void OfferRewards();
     void LoadGuideLevel();
     void InitStar(const GameLevel& level);
     Routine SliderAni(std::int32_t Max);

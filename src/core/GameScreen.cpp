@@ -36,6 +36,9 @@ constexpr Vec2 kSecondRowButton{440, 700};
 constexpr float kCornerButtonSize = 124;
 constexpr float kCornerIconSize = 72;
 constexpr Vec2 kBalanceObj{0, 580};
+constexpr Vec2 kCoinObj{372, 588};
+constexpr Vec2 kCoinObjSize{250, 76};
+constexpr float kCoinIconSize = 84;
 constexpr Vec2 kBoard{0, 110};
 constexpr Vec2 kTray{0, -560};
 // The tray's slots run from -420 to 300 around its node; this centres them on the screen.
@@ -139,6 +142,15 @@ void BuildHead(Node* root, const std::shared_ptr<Font>& font) {
     V::Picture(V::Place(P::TurnTableImage, wheel, {0, 4}, {96, 96}), "wheel", kGold);
     V::Label(P::TurnTableText, V::Place("Timer", wheel, {0, -84}, {180, 40}), font, 28);
     wheel->SetActive(false);
+
+    // The coins, under the shop that spends them.
+    Node* coins = V::Place(P::CoinObj, root, kCoinObj, kCoinObjSize);
+    V::Picture(coins, "progress_back", kBarBack, kBarBack);
+    DataManager* catalogue = DataManager::Instance();
+    V::Icon("Coin", coins, catalogue ? catalogue->GetPropSprite(3) : nullptr, {kCoinIconSize, kCoinIconSize},
+            {-kCoinObjSize.x / 2 + 18, 0}, kGold);
+    V::Label(P::CoinCountText, V::Place("Amount", coins, {26, 2}, {kCoinObjSize.x - 90, 64}), font, 44, "0",
+             kScoreColor);
 }
 
 void BuildBalance(Node* root, const std::shared_ptr<Font>& font) {

@@ -58,6 +58,9 @@ public:
         static constexpr const char* BalanceAddObj = "BalanceAddObj";
         static constexpr const char* TurnTableImage = "TurnTableImage"; // Image
         static constexpr const char* TurnTableText = "TurnTableText";   // Text
+        // The coins the player owns, in the top bar.
+        static constexpr const char* CoinObj = "CoinObj";
+        static constexpr const char* CoinCountText = "CoinCountText"; // Text
         // The board (CardController) and the tray (MergeController).
         static constexpr const char* Board = "Board";
         static constexpr const char* Tray = "Tray";

@@ -5,6 +5,7 @@
 #include "economy/CompletePanelView.h"
 #include "economy/PlayerDataModule.h"
 #include "economy/RewardData.h"
+#include "economy/RewardGrant.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/tween/Tweens.h"
@@ -274,6 +275,8 @@ Routine CompletePanel::StarGift() {
     const std::int32_t Count = CurStar + AddStarNum;
 
     if (Count >= MaxSliderNum) {
+        // The gift is owed before the stars that earn it are gone.
+        const std::string giftId = RecordStarGift(Level - 1, PassLevelStarNum);
         // The stars past the fifteenth are not kept for the next gift.
         player.SetCurStarNum(0);
         const std::int32_t missing = MaxSliderNum - CurStar;
@@ -303,7 +306,7 @@ Routine CompletePanel::StarGift() {
         co_await WaitForSeconds(kGiftAway);
 
         SetActive(GiftObj, false);
-        OpenGift();
+        OpenGift(giftId);
         co_return;
     }
 
@@ -325,11 +328,26 @@ void CompletePanel::SetGiftProgress(std::int32_t stars) {
         text->SetText(std::to_string(stars) + "/" + std::to_string(MaxSliderNum));
 }
 
-void CompletePanel::OpenGift() {
+std::string CompletePanel::RecordStarGift(std::int32_t wonLevel, std::int32_t stars) {
+    // A level gives a gift only when its best grows, so level and stars name one win for good.
+    const std::string id = fmt::format("star-gift-{}-{}", wonLevel, stars);
+    for (const RewardGrant::Gift& owed : RewardGrant::Pending())
+        if (owed.Id == id) return id;
     const auto prop = static_cast<RewardIcon>(Random::Shared().Range(
         static_cast<int>(RewardIcon::Back), static_cast<int>(RewardIcon::Shuffle) + 1));
-    std::vector<RewardData> rewards{{prop, 1}, {RewardIcon::Coin, GiftCoins}};
-    UIManager::Instance().ShowUI(UIPath::GiftRewardPanel, {std::move(rewards)});
+    RewardGrant::AddPending(id, {{prop, 1}, {RewardIcon::Coin, GiftCoins}});
+    return id;
+}
+
+void CompletePanel::OpenGift(const std::string& id) {
+    for (const RewardGrant::Gift& owed : RewardGrant::Pending())
+        if (owed.Id == id) {
+            UIManager::Instance().ShowUI(UIPath::GiftRewardPanel,
+                                         {owed.Rewards, std::vector<std::string>{id}});
+            return;
+        }
+    // Collected already (a gift window of an earlier gift took it along): nothing is owed.
+    kLog.Debug("star gift {} was collected with an earlier gift", id);
 }
 
 void CompletePanel::AddBalance(const Decimal& bonus) {

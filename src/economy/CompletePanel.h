@@ -16,6 +16,7 @@
 #include "engine/tween/Tween.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace pv {
@@ -86,6 +87,11 @@ public:
     // level earns none.
     static Decimal RewardBalance();
 
+    // The star gift of a win: one prop of a random kind and GiftCoins coins, recorded as owed to the
+    // player (RewardGrant) before the stars that earned it are spent, so neither a closed window nor
+    // a stop loses it. Recording the same win's gift again keeps one. Answers the gift's id.
+    static std::string RecordStarGift(std::int32_t wonLevel, std::int32_t stars);
+
     void OnNextLevelClick();
     void OnSuccessRetryClick();
     void OnFailRetryClick();
@@ -106,7 +112,7 @@ private:
     Routine ShowResult();
     Routine StarGift();
     void SetGiftProgress(std::int32_t stars);
-    void OpenGift();
+    void OpenGift(const std::string& id);
     void AddBalance(const Decimal& bonus);
 
     RoutineHandle m_result;

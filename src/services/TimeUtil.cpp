@@ -58,8 +58,30 @@ std::int64_t LocalOffsetSeconds(std::int64_t unixSeconds) {
 
 } // namespace
 
+namespace {
+// Main thread only, like every reading of the clock in the game.
+std::int64_t g_clockOffset = 0;
+} // namespace
+
+DateTime TimeUtil::UtcNow() {
+    const DateTime now = DateTime::UtcNow();
+    return g_clockOffset == 0 ? now : now.AddSeconds(g_clockOffset);
+}
+
+void TimeUtil::AddClockOffset(std::int64_t seconds) {
+    g_clockOffset += seconds;
+}
+
+std::int64_t TimeUtil::ClockOffset() {
+    return g_clockOffset;
+}
+
+void TimeUtil::ResetClockOffset() {
+    g_clockOffset = 0;
+}
+
 std::int64_t TimeUtil::GetCurrTime() {
-    return DateTime::UtcNow().ToUnixSeconds();
+    return UtcNow().ToUnixSeconds();
 }
 
 std::string TimeUtil::SecondsToString(int Seconds) {
@@ -78,26 +100,26 @@ DateTime TimeUtil::GetDateTime(std::int64_t timestampSec) {
 
 bool TimeUtil::UtcSameDay(std::int64_t time) {
     const DateTime stamp = GetDateTime(time);
-    const DateTime now = DateTime::UtcNow();
+    const DateTime now = UtcNow();
     if (stamp.Year() != now.Year()) return stamp.Year() > now.Year();
     if (stamp.Month() != now.Month()) return stamp.Month() > now.Month();
     return stamp.Day() >= now.Day();
 }
 
 std::string TimeUtil::GetDate() {
-    return Format(DateTime::UtcNow(), "yyyy-MM-dd");
+    return Format(UtcNow(), "yyyy-MM-dd");
 }
 
 std::string TimeUtil::GetTime(std::string_view format) {
-    return Format(DateTime::UtcNow(), format);
+    return Format(UtcNow(), format);
 }
 
 std::string TimeUtil::GetDateTimeOfDay(int days) {
-    return Format(AddDays(DateTime::UtcNow(), days), "yyyy-MM-dd HH:mm:ss");
+    return Format(AddDays(UtcNow(), days), "yyyy-MM-dd HH:mm:ss");
 }
 
 std::string TimeUtil::GetDateTimeOfMinutes(int minutes) {
-    return Format(DateTime::UtcNow().AddSeconds(std::int64_t{minutes} * 60), "yyyy-MM-dd HH:mm:ss");
+    return Format(UtcNow().AddSeconds(std::int64_t{minutes} * 60), "yyyy-MM-dd HH:mm:ss");
 }
 
 std::string TimeUtil::GetDate(std::string_view text, std::string_view replacement) {
@@ -143,7 +165,7 @@ DateTime TimeUtil::YearOfLastDay(int year) {
 }
 
 int TimeUtil::MonthOfTotalDay() {
-    const DateTime now = DateTime::UtcNow();
+    const DateTime now = UtcNow();
     return MonthOfTotalDay(now.Year(), now.Month());
 }
 
@@ -153,7 +175,7 @@ int TimeUtil::MonthOfTotalDay(int year, int month) {
 }
 
 DateTime TimeUtil::MonthOfFirstDay() {
-    const DateTime now = DateTime::UtcNow();
+    const DateTime now = UtcNow();
     return MonthOfFirstDay(now.Year(), now.Month());
 }
 
@@ -163,7 +185,7 @@ DateTime TimeUtil::MonthOfFirstDay(int year, int month) {
 }
 
 DateTime TimeUtil::MonthOfLastDay() {
-    const DateTime now = DateTime::UtcNow();
+    const DateTime now = UtcNow();
     return MonthOfLastDay(now.Year(), now.Month());
 }
 
@@ -188,7 +210,7 @@ int TimeUtil::WeekOfTotalWeeks(DateTime begin, DateTime end, DayOfWeek weekday) 
 }
 
 int TimeUtil::QuarterOfCurrent() {
-    return QuarterOfCurrent(DateTime::UtcNow().Month());
+    return QuarterOfCurrent(UtcNow().Month());
 }
 
 int TimeUtil::QuarterOfCurrent(int month) {
@@ -197,7 +219,7 @@ int TimeUtil::QuarterOfCurrent(int month) {
 }
 
 std::pair<DateTime, DateTime> TimeUtil::QuarterOfDate() {
-    return QuarterOfDate(DateTime::UtcNow());
+    return QuarterOfDate(UtcNow());
 }
 
 std::pair<DateTime, DateTime> TimeUtil::QuarterOfDate(DateTime date) {

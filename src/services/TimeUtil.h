@@ -27,6 +27,14 @@ enum class DayOfWeek { Sunday, Monday, Tuesday, Wednesday, Thursday, Friday, Sat
 class TimeUtil {
 public:
     // --- used by the game ---
+    // The wall clock every reading here starts from: the system's UTC time, moved forward by the
+    // clock offset.
+    static DateTime UtcNow();
+    // QA of timed rewards moves the game's wall clock forward (or back) by whole seconds; the
+    // offsets add up and last until reset. Only the QA driver sets one.
+    static void AddClockOffset(std::int64_t seconds);
+    static std::int64_t ClockOffset();
+    static void ResetClockOffset();
     // Unix seconds now (UTC, truncated).
     static std::int64_t GetCurrTime();
     // "hh:mm:ss" from an hour on, else "mm:ss"; "00:00" for 0 and below.

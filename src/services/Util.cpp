@@ -77,7 +77,7 @@ float Util::HomeHeight() {
 int Util::GetDifferenceDay(std::string_view dateString) {
     const auto date = TimeUtil::Parse(dateString);
     if (!date) return 0;
-    return TimeUtil::DateDiff(*date, DateTime::UtcNow());
+    return TimeUtil::DateDiff(*date, TimeUtil::UtcNow());
 }
 
 int Util::GetDifferenceDay(DateTime d1, DateTime d2) {

@@ -11,6 +11,7 @@
 #include "platform/HostFacilities.h"
 #include "services/EventManager.h"
 #include "services/EventName.h"
+#include "services/TimeUtil.h"
 #include "shell/GameSceneManager.h"
 #include "shell/MessagePanel.h"
 #include "ui/UIManager.h"
@@ -68,7 +69,7 @@ void GameManager::OnDestroy() {
 }
 
 void GameManager::Init() {
-    Init(DateTime::UtcNow());
+    Init(TimeUtil::UtcNow());
 }
 
 void GameManager::Init(DateTime utcNow) {
@@ -82,7 +83,7 @@ void GameManager::Init(DateTime utcNow) {
 }
 
 bool GameManager::IsFirstDayLogin() const {
-    return IsFirstDayLogin(DateTime::UtcNow());
+    return IsFirstDayLogin(TimeUtil::UtcNow());
 }
 
 bool GameManager::IsFirstDayLogin(DateTime utcNow) const {

@@ -9,10 +9,14 @@
 #include "engine/ui/Text.h"
 #include "ui/UIManager.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace pv {
 namespace {
 
-constexpr Vec2 kPanelSize{820, 150};
+constexpr Vec2 kPanelSize{820, 150}; // the smallest panel
+constexpr float kLineSlack = 1.08f;  // room for a balanced line that breaks a little late
 constexpr Vec2 kTextPadding{48, 20};
 constexpr float kCornerRadius = 44.0f;
 constexpr Color kPanelColor = Color::Rgba8(0x24, 0x16, 0x2E, 0xC8);
@@ -27,6 +31,9 @@ Node* Build(Node* parent, const std::shared_ptr<Font>& font) {
 
     Node* groupNode = Node::Create("Group", root);
     groupNode->sizeDelta = kPanelSize;
+    // It grows upwards from the band's lower edge.
+    groupNode->pivot = {0.5f, 0.0f};
+    groupNode->anchoredPosition = {0, MessagePanel::kBandBottom};
     auto* group = groupNode->AddComponent<CanvasGroup>();
     group->SetBlocksRaycasts(false);
     group->SetInteractable(false);
@@ -59,12 +66,28 @@ void MessagePanel::Register(Templates& templates, std::shared_ptr<Font> font) {
 }
 
 void MessagePanel::Show(std::string Str) {
-    if (Text* text = MessageText.Get()) text->SetText(std::move(Str));
-    if (CanvasGroup* group = Group.Get()) {
+    Text* text = MessageText.Get();
+    CanvasGroup* group = Group.Get();
+    if (text) text->SetText(std::move(Str));
+    if (text && group) Fit(*text, *group->GetNode());
+    if (group) {
         Tweens::LocalMoveY(group->GetNode(), kRiseTo, kRiseSeconds)->SetEase(Ease::Linear);
         Tweens::Fade(group, kFadeTo, kRiseSeconds);
     }
     StartCoroutine(DestroyLater());
+}
+
+void MessagePanel::Fit(Text& text, Node& panel) {
+    const float widest = kMaxWidth - 2 * kTextPadding.x;
+    float width = text.PreferredWidth();
+    if (width > widest) {
+        // As many lines as it takes, each about as long as the others.
+        const float lines = std::ceil(width / widest);
+        width = std::min(widest, width / lines * kLineSlack + static_cast<float>(text.FontSize()));
+    }
+    panel.sizeDelta.x = std::max(kPanelSize.x, width + 2 * kTextPadding.x);
+    const float height = text.PreferredHeight();
+    panel.sizeDelta.y = std::max(kPanelSize.y, height + 2 * kTextPadding.y);
 }
 
 Routine MessagePanel::DestroyLater() {

@@ -6,11 +6,7 @@
 #include "backends/sqlite/SqlitePreferenceStore.h"
 #include "economy/PlayerPrefsUtil.h"
 #include "engine/base/Random.h"
-#include "engine/res/Templates.h"
 #include "engine/scene/Node.h"
-#include "engine/ui/Image.h"
-#include "ui/UIBase.h"
-#include "ui/UIManager.h"
 
 #include <gtest/gtest.h>
 
@@ -49,8 +45,6 @@ std::optional<json> OpenTile(const json& state) {
     return std::nullopt;
 }
 
-class CoverWindow : public UIBase {};
-
 std::size_t TileCount(const json& state) {
     std::size_t count = 0;
     for (const json& layer : state["board"])
@@ -69,10 +63,8 @@ TEST_F(ScriptDriverGame, TappingATileMovesItFromTheBoardToTheTray) {
     ASSERT_FALSE(before["buttons"].empty());
     for (const json& path : before["buttons"])
         EXPECT_EQ(path.get<std::string>().rfind("Game/", 0), 0u) << path;
-    // The shop button opens nothing yet, so tapping it leaves the board as it is.
-    const std::string shop = "Game/ShopBtn";
-    EXPECT_NE(std::find(before["buttons"].begin(), before["buttons"].end(), shop), before["buttons"].end());
-    EXPECT_TRUE(driver.Execute(*ScriptDriver::Parse("tap " + shop).command).ok);
+    EXPECT_NE(std::find(before["buttons"].begin(), before["buttons"].end(), "Game/ShopBtn"),
+              before["buttons"].end());
     const auto tile = OpenTile(before);
     ASSERT_TRUE(tile);
 
@@ -102,18 +94,10 @@ TEST_F(ScriptDriverGame, AWindowOverTheBoardTakesTheTapUntilTheBackKeyClosesIt) 
     const std::string tap =
         "tap-tile " + tile->at("group").dump() + " " + tile->at("x").dump() + " " + tile->at("y").dump();
 
-    // A window as big as the screen, opened the way the game opens its windows.
-    constexpr const char* kCover = "Prefabs/DriverTestCover";
-    Templates::Current().Register(kCover, [](Node* parent) {
-        Node* root = Node::Create("DriverTestCover", parent);
-        root->sizeDelta = {1080, 1920};
-        root->AddComponent<Image>();
-        root->AddComponent<CoverWindow>()->EscapeType = WindowEscapeType::Close;
-        return root;
-    });
-    UIManager::Instance().ShowUI(kCover);
+    // The shop, opened from its button as a player would.
+    Run(driver, "tap Game/ShopBtn");
     Run(driver, "wait 1");
-    EXPECT_EQ(Run(driver, "dump -")["windows"], json::array({kCover}));
+    EXPECT_EQ(Run(driver, "dump -")["windows"], json::array({"Prefabs/ShopPanel"}));
 
     Run(driver, tap);
     Run(driver, "settle");

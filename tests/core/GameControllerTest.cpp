@@ -10,6 +10,7 @@
 #include "core/MergeRules.h"
 #include "economy/CompletePanel.h"
 #include "economy/RewardData.h"
+#include "economy/ShopPanel.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -199,13 +200,11 @@ TEST_F(Session, APropWithNoneOwnedOpensTheShopOnThatPropAndUsesNothing) {
           Case{&GameController::ShufflePropBtn, RewardIcon::Shuffle, &GameController::ShufflePropMark}}) {
         SCOPED_TRACE(static_cast<int>(c.icon));
         EXPECT_TRUE((game->game->*c.mark).Get()->ActiveSelf()) << "none owned shows the mark";
-        game->Windows.clear();
         game->Press(game->game->*c.button);
         game->RunFor(0.5);
-        ASSERT_EQ(game->Windows.size(), 1u);
-        EXPECT_EQ(game->Windows[0].Path, UIPath::ShopPanel);
-        ASSERT_EQ(game->Windows[0].Parm.size(), 1u);
-        EXPECT_EQ(std::any_cast<RewardIcon>(game->Windows[0].Parm[0]), c.icon);
+        const auto* shop = game->Window<ShopPanel>(UIPath::ShopPanel);
+        ASSERT_NE(shop, nullptr);
+        EXPECT_EQ(shop->ShowPropType, c.icon);
         UIManager::Instance().CloseAllUI();
     }
     EXPECT_EQ(game->Board(), board);

@@ -1,7 +1,8 @@
 #pragma once
 // The whole game screen on a headless engine: the level controller with its screen, the board and
 // the tray, the player data over the stores a test hands in, levels read from a resource folder,
-// and windows that only note what they were opened with. Played with a scripted finger.
+// the shipped reward and shop windows, and stand-ins that only note what they were opened with for
+// the windows of the menus. Played with a scripted finger.
 //
 //     ResourceFolder resources;                 // the committed levels and texts, and a test's own
 //     MemoryPreferenceStore prefs;
@@ -26,6 +27,7 @@
 #include "economy/GameDefine.h"
 #include "economy/PlayerDataModule.h"
 #include "economy/PlayerPrefsUtil.h"
+#include "economy/RewardWindows.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/res/Resources.h"
@@ -117,8 +119,8 @@ public:
         Resources::SetCurrent(&m_resources);
         Templates::SetCurrent(&templates);
         CardTemplates::Register(templates);
-        for (const char* path :
-             {UIPath::ShopPanel, UIPath::TipsPanel, UIPath::SettingPanel, UIPath::CashRewardPanel})
+        RegisterRewardWindows(templates, nullptr);
+        for (const char* path : {UIPath::TipsPanel, UIPath::SettingPanel, UIPath::CashRewardPanel})
             templates.Register(path, [this, path](Node* parent) {
                 Node* node = Node::Create("Window", parent);
                 auto* window = node->AddComponent<NotedWindow>();
@@ -223,6 +225,10 @@ private:
 
 public:
     Engine& engine = *m_engine;
+    // The open window of that path as its class, or null.
+    template <class T> T* Window(const char* path) const {
+        return UIManager::CheckInstance() ? dynamic_cast<T*>(UIManager::Instance().GetUI(path)) : nullptr;
+    }
     ScriptedPointer finger{engine};
     GameController* game = nullptr;
     CardController* board = nullptr;

@@ -7,7 +7,9 @@
 #include "backends/headless/MemoryObjectDatabase.h"
 #include "backends/headless/MemoryPreferenceStore.h"
 #include "economy/CompletePanel.h"
+#include "economy/GiftRewardPanel.h"
 #include "economy/RewardData.h"
+#include "economy/RewardGrant.h"
 #include "engine/ui/Image.h"
 #include "shell/MessagePanel.h"
 
@@ -31,22 +33,14 @@ constexpr double kSequenceOver = 4.0;
 
 class CompleteScreen : public ::testing::Test {
 protected:
-    // The player is on `level`; the screen has started and loaded it. Gift windows and toasts are
-    // made so that a test can see them.
+    // The player is on `level`; the screen has started and loaded it. Toasts are made so that a
+    // test can see them.
     std::unique_ptr<TestGame> Play(int level, bool guide = false) {
         resources.WriteLevel(level, LevelJson(level, 3, FortyPlaces()));
         prefs.SetInt(GameDefine::CurrentLevel, level);
         auto game = std::make_unique<TestGame>(resources, prefs, db, guide);
-        TestGame* g = game.get();
-        g->templates.Register(UIPath::GiftRewardPanel, [g](Node* parent) {
-            Node* node = Node::Create("Window", parent);
-            auto* window = node->AddComponent<NotedWindow>();
-            window->Path = UIPath::GiftRewardPanel;
-            window->Journal = &g->Windows;
-            return node;
-        });
-        MessagePanel::Register(g->templates, nullptr);
-        g->RunFor(TestGame::kLoaded);
+        MessagePanel::Register(game->templates, nullptr);
+        game->RunFor(TestGame::kLoaded);
         return game;
     }
 
@@ -167,23 +161,25 @@ TEST_P(StarGift, ThreeNewStarsFillTheSliderAndFifteenOpenTheGift) {
     EXPECT_LE(coins, 14);
     EXPECT_TRUE(Showing(panel.NextLevel));
     EXPECT_TRUE(Showing(panel.SuccessRetry));
+    auto* gift = game->Window<GiftRewardPanel>(UIPath::GiftRewardPanel);
     if (!c.opens) {
-        EXPECT_TRUE(game->Windows.empty());
+        EXPECT_EQ(gift, nullptr);
+        EXPECT_TRUE(RewardGrant::Pending().empty());
         EXPECT_TRUE(Showing(panel.GiftObj));
         EXPECT_FLOAT_EQ(panel.FillImage->FillAmount(), 14.0f / 15.0f);
         return;
     }
     EXPECT_FALSE(Showing(panel.GiftObj)) << "the box is opened and gone";
     EXPECT_FLOAT_EQ(panel.FillImage->FillAmount(), 1.0f);
-    ASSERT_EQ(game->Windows.size(), 1u);
-    EXPECT_EQ(game->Windows[0].Path, UIPath::GiftRewardPanel);
-    ASSERT_EQ(game->Windows[0].Parm.size(), 1u);
-    const auto rewards = std::any_cast<std::vector<RewardData>>(game->Windows[0].Parm[0]);
+    ASSERT_NE(gift, nullptr);
+    ASSERT_TRUE(gift->RewardList);
+    const std::vector<RewardData>& rewards = *gift->RewardList;
     ASSERT_EQ(rewards.size(), 2u);
     EXPECT_NE(rewards[0].Type, RewardIcon::Coin);
     EXPECT_EQ(rewards[0].Count, 1);
     EXPECT_EQ(rewards[1].Type, RewardIcon::Coin);
     EXPECT_EQ(rewards[1].Count, 30);
+    EXPECT_EQ(RewardGrant::PendingRewards().size(), 2u) << "owed until collected";
 }
 
 INSTANTIATE_TEST_SUITE_P(CompleteScreen, StarGift,

@@ -232,11 +232,11 @@ TEST_F(GameManagerTest, TwoToastsEachRunOnTheirOwnTimer) {
     const ToastView first = View(toasts[0]);
     const ToastView second = View(toasts[1]);
     EXPECT_EQ(first.text, "first");
-    EXPECT_NEAR(first.y, 300.0f, 6.0f);
+    EXPECT_NEAR(first.y, MessagePanel::kRiseTo, 6.0f);
     EXPECT_NEAR(first.alpha, 0.4f, 0.02f);
     EXPECT_EQ(second.text, "second");
     // Linear rise: 0.8 s of 1.3 s.
-    EXPECT_NEAR(second.y, 300.0f * 0.8f / 1.3f, 8.0f);
+    EXPECT_NEAR(second.y, MessagePanel::kBandBottom + MessagePanel::kRise * 0.8f / 1.3f, 8.0f);
     EXPECT_GT(second.alpha, 0.45f);
 
     RunFor(0.2); // 1.5 s and 1.0 s

@@ -1,0 +1,17 @@
+#include "economy/RewardWindows.h"
+
+#include "economy/AdRewardPanel.h"
+#include "economy/DailyRewardPanel.h"
+#include "economy/GiftRewardPanel.h"
+#include "economy/ShopPanel.h"
+
+namespace pv {
+
+void RegisterRewardWindows(Templates& templates, const std::shared_ptr<Font>& font) {
+    GiftRewardPanel::Register(templates, font);
+    DailyRewardPanel::Register(templates, font);
+    ShopPanel::Register(templates, font);
+    AdRewardPanel::Register(templates, font);
+}
+
+} // namespace pv
