@@ -40,6 +40,11 @@ public:
     // Props of different kinds shown side by side: one per kind.
     static constexpr int kPropSlots = 3;
 
+    ComponentRef<Button> ColletBtn;
+    ComponentRef<Text> AddCoinText;
+    NodeRef CoinObj;
+    NodeRef PropObj;
+
     // The list to show; none when the window was opened without one (it then closes at once).
     std::optional<std::vector<RewardData>> RewardList;
 
@@ -60,10 +65,6 @@ protected:
 private:
     void Layout();
 
-    ComponentRef<Button> ColletBtn;
-    ComponentRef<Text> AddCoinText;
-    NodeRef CoinObj;
-    NodeRef PropObj;
     std::vector<NodeRef> m_propSlots;
     std::vector<RewardData> m_shown;
     // The pending gifts this window grants.

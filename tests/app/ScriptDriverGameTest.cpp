@@ -7,6 +7,7 @@
 #include "economy/PlayerPrefsUtil.h"
 #include "engine/base/Random.h"
 #include "engine/scene/Node.h"
+#include "services/TimeUtil.h"
 
 #include <gtest/gtest.h>
 
@@ -173,4 +174,41 @@ TEST_F(ScriptDriverGame, DumpOfAPreferenceThatIsNotUtf8StaysValidJson) {
     const json state = Start(driver);
     ASSERT_TRUE(state["prefs"].contains("PlayerName"));
     EXPECT_EQ(state["prefs"]["PlayerName"].get<std::string>().rfind("plum", 0), 0u);
+}
+
+TEST_F(ScriptDriverGame, TheClockMovesTheDailyGiftToTheNextDayAndSetPrefTakesEffectAfterARestart) {
+    const auto daily = [](const json& state) {
+        const json& windows = state["windows"];
+        return std::find(windows.begin(), windows.end(), "Prefabs/DailyRewardPanel") != windows.end();
+    };
+    ScriptDriver driver(Factory());
+    EXPECT_FALSE(daily(Start(driver))) << "the first launch";
+    Run(driver, "set-pref PlayerMoney 150");
+    Run(driver, "restart");
+    const json sameDay = Start(driver);
+    EXPECT_FALSE(daily(sameDay)) << "still the first day of play";
+    EXPECT_EQ(sameDay["coins"], 150);
+
+    const std::int64_t before = TimeUtil::GetCurrTime();
+    Run(driver, "clock 86400");
+    EXPECT_GE(TimeUtil::GetCurrTime(), before + 86400);
+    Run(driver, "restart");
+    const json nextDay = Start(driver);
+    EXPECT_TRUE(daily(nextDay));
+    const std::string stamp = nextDay["prefs"]["LastDailyRewardTime"].get<std::string>();
+    EXPECT_GE(std::stoll(stamp), before + 86400) << "stamped on the moved clock";
+
+    Run(driver, "restart");
+    EXPECT_FALSE(daily(Start(driver))) << "once a day";
+}
+
+TEST_F(ScriptDriverGame, TheClockOffsetLastsForTheRunAndEndsWithIt) {
+    const std::int64_t before = TimeUtil::GetCurrTime();
+    {
+        ScriptDriver driver(Factory());
+        Run(driver, "clock 3600");
+        Run(driver, "clock 3600");
+        EXPECT_GE(TimeUtil::GetCurrTime(), before + 7200);
+    }
+    EXPECT_LT(TimeUtil::GetCurrTime(), before + 3600);
 }

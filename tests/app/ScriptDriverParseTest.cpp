@@ -58,3 +58,42 @@ TEST(ScriptDriverParse, RefusedLinesSayWhy) {
         EXPECT_NE(parsed.error.find(c.reason), std::string::npos) << parsed.error;
     }
 }
+
+TEST(ScriptDriverParse, SetPrefTakesTheValueAsTheStoreWouldKeepIt) {
+    struct Case {
+        const char* line;
+        const char* key;
+        nlohmann::json value;
+    };
+    for (const Case& c :
+         {Case{"set-pref PlayerMoney 150", "PlayerMoney", 150},
+          Case{"set-pref FailRate4 0.25", "FailRate4", 0.25},
+          Case{"set-pref LastDailyRewardTime \"1766620800\"", "LastDailyRewardTime", "1766620800"},
+          Case{"set-pref Name  \"two words\" ", "Name", "two words"},
+          Case{"set-pref Low -2147483648", "Low", INT32_MIN}}) {
+        SCOPED_TRACE(c.line);
+        const ParsedLine parsed = ScriptDriver::Parse(c.line);
+        ASSERT_TRUE(parsed.command) << parsed.error;
+        EXPECT_EQ(parsed.command->kind, Kind::SetPref);
+        EXPECT_EQ(parsed.command->argument, c.key);
+        EXPECT_EQ(parsed.command->value, c.value);
+        EXPECT_EQ(parsed.command->value.is_number_integer(), c.value.is_number_integer());
+    }
+    const ParsedLine clock = ScriptDriver::Parse("clock 86400");
+    ASSERT_TRUE(clock.command) << clock.error;
+    EXPECT_EQ(clock.command->kind, Kind::Clock);
+    EXPECT_EQ(clock.command->clockSeconds, 86400);
+    EXPECT_EQ(ScriptDriver::Parse("clock -3600").command->clockSeconds, -3600);
+
+    for (const Case& c :
+         {Case{"set-pref Key", "takes KEY JSON", {}}, Case{"set-pref Key true", "number or string", {}},
+          Case{"set-pref Key [1]", "number or string", {}}, Case{"set-pref Key 1 2", "number or string", {}},
+          Case{"set-pref Key 2147483648", "whole numbers from", {}}, Case{"clock", "'clock' takes one", {}},
+          Case{"clock 1.5", "whole seconds", {}}, Case{"clock soon", "whole seconds", {}},
+          Case{"clock 1e12", "whole seconds", {}}}) {
+        SCOPED_TRACE(c.line);
+        const ParsedLine parsed = ScriptDriver::Parse(c.line);
+        EXPECT_FALSE(parsed.command);
+        EXPECT_NE(parsed.error.find(c.key), std::string::npos) << parsed.error;
+    }
+}

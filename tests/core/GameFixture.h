@@ -109,8 +109,10 @@ public:
     // A tap's flight, every merge of its chain and the settling of the tray.
     static constexpr double kSettled = 1.0;
 
+    // `ads` (may be null: no advertisement is ever ready) is the mediation SDK behind AdsWrapper.
     TestGame(const ResourceFolder& folder, PreferenceStore& prefs, ObjectDatabase& db, bool guide = false,
-             std::uint64_t seed = 20261223, const std::filesystem::path& dataFolder = "/plumvale-test-data")
+             std::uint64_t seed = 20261223, const std::filesystem::path& dataFolder = "/plumvale-test-data",
+             AdMediationSdk* ads = nullptr)
         : m_files(folder.Path()), m_resources(m_files) {
         ForgetPlayerData();
         GameDefine::SetPersistentDataPath(dataFolder);
@@ -133,7 +135,7 @@ public:
 
         Node* manager = Node::Create("GameManager");
         manager->AddComponent<GameManager>()->IsGuide = guide;
-        Node::Create("AdsWrapper")->AddComponent<AdsWrapper>();
+        Node::Create("AdsWrapper")->AddComponent<AdsWrapper>(ads);
         AnalyticsManager::Instance().ClearRecentEvents();
 
         GameScreen::Build();
