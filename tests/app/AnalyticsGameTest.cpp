@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <mutex>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -109,4 +111,41 @@ TEST_F(AnalyticsGame, AServicesFileCollectorGetsTheLinesOfEveryService) {
     EXPECT_TRUE(has("flurry", "FirstOpen"));
     EXPECT_TRUE(has("facebook", "GuideStep1"));
     EXPECT_TRUE(has("firebase", "GuideStep1"));
+}
+
+TEST_F(AnalyticsGame, TheGuidedLevelReportsItsStepsAndTheWin) {
+    ScriptDriver driver(Factory());
+    Run(driver, "wait 3");
+    Run(driver, "settle");
+    // Take the tile the hand points at (the only open one) until the board is empty.
+    json state = Run(driver, "dump -");
+    for (int taps = 0; taps < 80 && state["state"] != "GameOver"; ++taps) {
+        std::optional<std::string> tap;
+        for (std::size_t g = 0; g < state["board"].size() && !tap; ++g)
+            for (const json& tile : state["board"][g])
+                if (tile.value("open", false)) {
+                    tap = "tap-tile " + std::to_string(g) + " " + tile["x"].dump() + " " + tile["y"].dump();
+                    break;
+                }
+        ASSERT_TRUE(tap) << "no open tile in " << state["board"];
+        Run(driver, *tap);
+        Run(driver, "settle");
+        state = Run(driver, "dump -");
+    }
+    Run(driver, "wait 1");
+    std::vector<std::string> names;
+    json success;
+    const json end = Run(driver, "dump -");
+    for (const json& event : end["analytics"]) {
+        names.push_back(event["event"]);
+        if (event["event"] == "ShowSuccessPanel") success = event["params"];
+    }
+    const auto at = [&](const std::string& name) {
+        return std::find(names.begin(), names.end(), name) - names.begin();
+    };
+    for (const char* name : {"GuideStep1", "GuideStep2", "GuideEnd", "ShowSuccessPanel"})
+        EXPECT_LT(at(name), static_cast<std::ptrdiff_t>(names.size())) << name << " was not sent";
+    EXPECT_LT(at("GuideStep1"), at("GuideStep2"));
+    EXPECT_LT(at("GuideStep2"), at("GuideEnd"));
+    EXPECT_TRUE(success.contains("level") && success.contains("star")) << success;
 }
