@@ -12,7 +12,9 @@
 #include "shell/GameManager.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <type_traits>
 #include <utility>
 
 namespace pv {
@@ -32,26 +34,112 @@ std::int64_t PowerOfTwoHalfEven(std::int64_t exponent) {
     return result;
 }
 
-// Which count gives up one tile for two of the next lower value: the steepest drop, or the
-// fullest count when the steepest drop is at the top, unless the bottom is already crowded.
-// The scan selects without branches: its comparisons flip unpredictably from split to split.
-int SplitIndex(const std::int32_t* counts, int size) {
-    int a = 0;
-    std::int32_t bestDrop = 0;
-    std::int32_t m = counts[0];
-    int b = 0;
-    for (int j = 0; j <= size - 2; ++j) {
-        const std::int32_t c = counts[j];
-        const std::int32_t drop = c - counts[j + 1];
-        const bool steeper = drop > bestDrop;
-        bestDrop = steeper ? drop : bestDrop;
-        a = steeper ? j : a;
-        const bool fuller = c >= m;
-        m = fuller ? c : m;
-        b = fuller ? j : b;
+// The split sequence of one offset, for `Size` values known when compiled (every level the game
+// ships) or any other size. The counts and their drops (counts[j] - counts[j + 1]) live side by side;
+// a split changes three drops, which are mended in place, so choosing the next split reads each drop
+// once instead of two counts.
+template <int Size> struct Splitter {
+    // Size 0: a size only known at run time, with storage made to measure.
+    using Store = std::conditional_t<Size == 0, std::vector<std::int32_t>,
+                                     std::array<std::int32_t, std::size_t{Size} + 1>>;
+    explicit Splitter(int n) : size(n) {
+        if constexpr (Size == 0) {
+            counts.resize(static_cast<std::size_t>(n) + 1);
+            drops.resize(static_cast<std::size_t>(n) + 1);
+        }
     }
-    if (a == 0 && b != 0 && !(b == size - 2 && counts[size - 1] > m + 6)) a = b;
-    return a;
+    int size;
+    Store counts{};
+    Store drops{};
+
+    int Count() const { return Size > 0 ? Size : size; }
+
+    void Reset(std::int32_t first) {
+        std::fill(counts.begin(), counts.end(), 0);
+        std::fill(drops.begin(), drops.end(), 0);
+        counts[0] = first;
+        drops[0] = first;
+    }
+
+    // Which count gives up one tile for two of the next lower value: the steepest drop, or the
+    // fullest count when the steepest drop is at the top, unless the bottom is already crowded.
+    // The scan selects without branches: its comparisons flip unpredictably from split to split.
+    int SplitIndex() const {
+        // Two short passes each: the largest value (independent maxima the compiler can spread
+        // out), then where it first (drops) or last (counts) occurs.
+        const int n = Count();
+        std::int32_t bestDrop = 0;
+        std::int32_t m = counts[0];
+        for (int j = 0; j <= n - 2; ++j) {
+            bestDrop = std::max(bestDrop, drops[static_cast<std::size_t>(j)]);
+            m = std::max(m, counts[static_cast<std::size_t>(j)]);
+        }
+        int a = 0;
+        if (bestDrop > 0)
+            while (drops[static_cast<std::size_t>(a)] != bestDrop)
+                ++a;
+        if (a != 0) return a;
+        int b = n - 2;
+        while (counts[static_cast<std::size_t>(b)] != m)
+            --b;
+        if (b != 0 && !(b == n - 2 && counts[static_cast<std::size_t>(n - 1)] > m + 6)) a = b;
+        return a;
+    }
+
+    void Split(int a) {
+        const auto i = static_cast<std::size_t>(a);
+        counts[i] -= 1;
+        counts[i + 1] += 2;
+        if (a > 0) drops[i - 1] += 1;
+        drops[i] -= 3;
+        drops[i + 1] += 2; // past the last count this slot is never read
+    }
+
+    // Splits until `total` tiles; false when the top ran out first.
+    bool Run(std::int64_t n, std::int64_t total) {
+        for (; n < total; ++n) {
+            if (counts[0] < 2) return false;
+            Split(SplitIndex());
+        }
+        return true;
+    }
+
+    bool Spread() const {
+        const int n = Count();
+        for (int j = 1; j < n; ++j)
+            if (counts[static_cast<std::size_t>(j)] > counts[0]) return true;
+        return false;
+    }
+};
+
+template <int Size>
+std::optional<std::vector<std::int32_t>> Resolve(Splitter<Size>& split, int total, int size, std::int64_t k,
+                                                 std::int64_t current) {
+    for (;; ++current) {
+        const std::int64_t first = PowerOfTwoHalfEven(k - current);
+        if (first == 0) return std::nullopt;
+        if (first + size > total) continue;
+        split.Reset(static_cast<std::int32_t>(first));
+        if (!split.Run(first, total)) {
+            // A stopped split holds fewer values than the level has tiles; try the next offset.
+            log.Debug("无解");
+            continue;
+        }
+        if (!split.Spread()) continue;
+        std::vector<std::int32_t> pool;
+        pool.reserve(static_cast<std::size_t>(total));
+        for (int i = 0; i < size; ++i)
+            pool.insert(pool.end(), static_cast<std::size_t>(split.counts[static_cast<std::size_t>(i)]),
+                        size - i);
+        return pool;
+    }
+}
+
+template <int Size>
+std::optional<std::vector<std::int32_t>> ResolveWith(int total, int size, std::int64_t k,
+                                                     std::int64_t current) {
+    Splitter<Size> split(size);
+    return Resolve(split, total, size, k, current);
 }
 
 } // namespace
@@ -66,42 +154,49 @@ std::optional<std::vector<std::int32_t>> CardController::ResolveLevel(int total,
     const auto k = static_cast<std::int64_t>(std::floor(std::log(total) / std::log(2.0)));
     // Offsets far below k give more than 2^62 top tiles, which always exceed the level; starting
     // past them changes no answer and keeps a wild offset from spinning.
-    std::int64_t current = std::max<std::int64_t>(offset, k - 62);
+    const std::int64_t current = std::max<std::int64_t>(offset, k - 62);
 
-    std::vector<std::int32_t> counts(static_cast<std::size_t>(size));
-    for (;; ++current) {
-        const std::int64_t first = PowerOfTwoHalfEven(k - current);
-        if (first == 0) break;
-        if (first + size > total) continue;
-
-        std::fill(counts.begin(), counts.end(), 0);
-        counts[0] = static_cast<std::int32_t>(first);
-        std::int64_t n = first;
-        bool stuck = false;
-        while (n < total) {
-            if (counts[0] < 2) {
-                log.Debug("无解");
-                stuck = true;
-                break;
-            }
-            const int a = SplitIndex(counts.data(), size);
-            counts[static_cast<std::size_t>(a)] -= 1;
-            counts[static_cast<std::size_t>(a) + 1] += 2;
-            ++n;
-        }
-        // A stopped split holds fewer values than the level has tiles; try the next offset.
-        if (stuck) continue;
-
-        const bool spread =
-            std::any_of(counts.begin() + 1, counts.end(), [&](std::int32_t c) { return c > counts[0]; });
-        if (!spread) continue;
-
-        std::vector<std::int32_t> pool;
-        pool.reserve(static_cast<std::size_t>(total));
-        for (int i = 0; i < size; ++i)
-            pool.insert(pool.end(), static_cast<std::size_t>(counts[i]), size - i);
-        return pool;
+    // The sizes levels use get a splitter whose scan the compiler lays out in full.
+    std::optional<std::vector<std::int32_t>> pool;
+    switch (size) {
+    case 2:
+        pool = ResolveWith<2>(total, size, k, current);
+        break;
+    case 3:
+        pool = ResolveWith<3>(total, size, k, current);
+        break;
+    case 4:
+        pool = ResolveWith<4>(total, size, k, current);
+        break;
+    case 5:
+        pool = ResolveWith<5>(total, size, k, current);
+        break;
+    case 6:
+        pool = ResolveWith<6>(total, size, k, current);
+        break;
+    case 7:
+        pool = ResolveWith<7>(total, size, k, current);
+        break;
+    case 8:
+        pool = ResolveWith<8>(total, size, k, current);
+        break;
+    case 9:
+        pool = ResolveWith<9>(total, size, k, current);
+        break;
+    case 10:
+        pool = ResolveWith<10>(total, size, k, current);
+        break;
+    case 11:
+        pool = ResolveWith<11>(total, size, k, current);
+        break;
+    case 12:
+        pool = ResolveWith<12>(total, size, k, current);
+        break;
+    default:
+        pool = ResolveWith<0>(total, size, k, current);
+        break;
     }
+    if (pool) return pool;
     if (!quiet)
         log.Error("ResolveLevel refused: no pool of {} tiles with {} values from offset {}", total, size,
                   offset);
