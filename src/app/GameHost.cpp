@@ -445,9 +445,12 @@ GameHost::RunResult GameHost::Run(std::uint64_t frames, bool keepLastFrame) {
 
 std::string GameHost::Describe() const {
     const PixelSize out = m_parts->Renderer().OutputSize();
-    return fmt::format("{} x {} pixels{}; {} draw calls in the last frame", out.width, out.height,
-                       m_parts->Renderer().IsSoftware() ? ", software raster" : "",
-                       m_parts->scene->LastFrame().drawCalls);
+    SdlRenderer& renderer = m_parts->Renderer();
+    return fmt::format(
+        "{} x {} pixels{}; {} draw calls in the last frame; {} textures of {:.1f} MiB, {} atlas pages",
+        out.width, out.height, renderer.IsSoftware() ? ", software raster" : "",
+        m_parts->scene->LastFrame().drawCalls, renderer.TextureCount(),
+        static_cast<double>(renderer.TextureBytes()) / (1024.0 * 1024.0), m_parts->atlas->PageCount());
 }
 
 } // namespace pv

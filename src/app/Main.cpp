@@ -12,6 +12,9 @@
 #include <SDL.h>
 #include <fmt/format.h>
 #include <sys/resource.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <charconv>
 #include <cstdio>
@@ -264,6 +267,12 @@ void PrintStats(const Options& options) {
 } // namespace
 
 int main(int argc, char** argv) {
+#ifdef __GLIBC__
+    // Decoded pictures are big and short-lived, and many are decoded on the loader's thread: a fixed
+    // threshold keeps every such block in its own mapping, handed back when freed, instead of glibc
+    // raising the threshold after the first one and keeping the freed blocks in its arenas.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
     Options options;
     const std::string error = Parse(argc, argv, options);
     if (!error.empty()) {

@@ -2,10 +2,12 @@
 
 #include "engine/base/Log.h"
 #include "engine/render/ImageScale.h"
+#include "engine/ui/Screen.h"
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -315,6 +317,47 @@ std::shared_ptr<const Sprite> DataManager::GetBackgroundSprite(std::int32_t Inde
     auto picture = Sprite::FromTexture(std::move(texture), key);
     BackGroundDic.emplace(Index, picture);
     return picture;
+}
+
+void DataManager::LoadBackgroundAsync(std::int32_t Index,
+                                      std::function<void(std::shared_ptr<const Sprite>)> done) {
+    if (const auto it = BackGroundDic.find(Index); it != BackGroundDic.end()) {
+        if (done) done(it->second);
+        return;
+    }
+    auto& waiting = m_PendingBackgrounds[Index];
+    waiting.push_back(std::move(done));
+    if (waiting.size() > 1) return; // on its way already
+    Resources* resources = Resources::TryCurrent();
+    if (!resources) {
+        m_PendingBackgrounds.erase(Index);
+        kLog.Error("no resources are set up: background {} is not loaded", Index);
+        return;
+    }
+    // A picture larger than the window shows no more; at the window's size it costs a quarter of
+    // the memory on a 540 x 960 window.
+    const Vec2 pixels = Screen::PixelSize();
+    const int longest = static_cast<int>(std::max(pixels.x, pixels.y));
+    const ComponentRef<DataManager> self(this);
+    const std::string key = BackgroundKey(Index);
+    resources->LoadTextureAsync(
+        key,
+        [longest](RgbaImage image) { return longest > 0 ? ImageScale::ShrinkToFit(image, longest) : image; },
+        [self, Index, key](TextureHandle texture) {
+            DataManager* catalogue = self.Get();
+            if (!catalogue) return;
+            std::shared_ptr<const Sprite> picture;
+            if (const auto it = catalogue->BackGroundDic.find(Index); it != catalogue->BackGroundDic.end())
+                picture = it->second; // loaded at once in the meantime
+            else if (texture)
+                picture =
+                    catalogue->BackGroundDic.emplace(Index, Sprite::FromTexture(std::move(texture), key))
+                        .first->second;
+            auto callbacks = std::move(catalogue->m_PendingBackgrounds[Index]);
+            catalogue->m_PendingBackgrounds.erase(Index);
+            for (auto& callback : callbacks)
+                if (callback) callback(picture);
+        });
 }
 
 SoundHandle DataManager::GetAudioClip(std::string_view AudioClipName) {

@@ -24,6 +24,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -78,6 +79,10 @@ public:
     // Background `Index`, decoded the first time and then kept. Null when there is no such picture
     // (nothing is kept then, and the caller keeps what it shows).
     std::shared_ptr<const Sprite> GetBackgroundSprite(std::int32_t Index);
+    // The same picture decoded off the main thread at the size of the screen, for a screen that can
+    // show its plain backdrop first; `done` runs on the main thread (at once when it is loaded
+    // already) with the sprite or null.
+    void LoadBackgroundAsync(std::int32_t Index, std::function<void(std::shared_ptr<const Sprite>)> done);
     // A picture of the interface by its file name under Textures/UI ("menu", "star_filled",
     // "button_orange"), with the nine-slice border Textures/UI/NineSlice gives it. Packed once and
     // kept; null when there is no such picture (the caller then draws a plain colour).
@@ -121,6 +126,9 @@ private:
     void LoadNineSlice(Resources& resources);
 
     std::map<std::string, std::shared_ptr<const Sprite>, std::less<>> m_UiSprites;
+    // Backgrounds on their way from the loader, with whoever waits for them.
+    std::map<std::int32_t, std::vector<std::function<void(std::shared_ptr<const Sprite>)>>>
+        m_PendingBackgrounds;
     std::map<std::string, SpriteBorder, std::less<>> m_NineSlice;
     bool m_NineSliceRead = false;
     // Tile set -> pictures still to come from the loader.

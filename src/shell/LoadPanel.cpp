@@ -41,11 +41,14 @@ void LoadPanel::ShowBackground() {
         return;
     }
     const int theme = PlayerDataModule::Instance().BackgroundTheme();
-    auto picture = catalogue->GetBackgroundSprite(theme);
-    // Without the picture the screen keeps its plain backdrop colour.
-    if (!picture) return;
-    background->SetSprite(std::move(picture));
-    background->SetColor(Color::White());
+    // Decoded off the main thread: the first frame shows the bar over the plain backdrop colour, and
+    // the picture comes a few frames later. Without the picture the backdrop stays.
+    catalogue->LoadBackgroundAsync(theme, [target = ThemeBackground](std::shared_ptr<const Sprite> picture) {
+        Image* image = target.Get();
+        if (!picture || !image) return;
+        image->SetSprite(std::move(picture));
+        image->SetColor(Color::White());
+    });
 }
 
 void LoadPanel::SelectLanguage() {

@@ -57,7 +57,8 @@ TEST_F(LoadPanelTest, TheBackgroundIsThePlayersThemePictureWhenThereIsOne) {
     PlayerDataModule::Instance().SetBackgroundTheme(3);
     StartGame();
     Image* background = Panel(*engine)->ThemeBackground.Get();
-    ASSERT_NE(background->GetSprite(), nullptr);
+    // Decoded off the main thread, the picture comes a few frames after the first.
+    ASSERT_TRUE(engine->RunUntil([&] { return background->GetSprite() != nullptr; }, 1.0));
     EXPECT_EQ(background->GetSprite(), DataManager::Instance()->GetBackgroundSprite(3));
     EXPECT_EQ(background->GetColor(), Color::White()); // the picture as it is, untinted
 
@@ -66,6 +67,7 @@ TEST_F(LoadPanelTest, TheBackgroundIsThePlayersThemePictureWhenThereIsOne) {
     Relaunch();
     StartGame();
     background = Panel(*engine)->ThemeBackground.Get();
+    engine->RunFor(0.5);
     EXPECT_EQ(background->GetSprite(), nullptr);
     EXPECT_NE(background->GetColor(), Color::White());
     EndRun();

@@ -4,6 +4,9 @@
 
 #include <cstddef>
 #include <cstring>
+#include <filesystem>
+#include <string>
+#include <system_error>
 
 namespace pv {
 namespace {
@@ -16,6 +19,16 @@ static_assert(offsetof(Rgba8, r) == offsetof(SDL_Color, r) && offsetof(Rgba8, a)
 static_assert(sizeof(RenderVertex) == sizeof(SDL_Vertex));
 
 constexpr int kVertexStride = static_cast<int>(sizeof(RenderVertex));
+
+// A GPU the kernel knows of: a render node or a card under /dev/dri.
+bool HasGraphicsDevice() {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("renderD", 0) == 0 || name.rfind("card", 0) == 0) return true;
+    }
+    return false;
+}
 
 } // namespace
 
@@ -30,7 +43,15 @@ std::unique_ptr<SdlRenderer> SdlRenderer::ForWindow(SDL_Window* window, bool vsy
     if (!window) return nullptr;
     Uint32 flags = SDL_RENDERER_ACCELERATED;
     if (vsync) flags |= SDL_RENDERER_PRESENTVSYNC;
-    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, flags);
+    SDL_Renderer* renderer = nullptr;
+    if (!HasGraphicsDevice() && !SDL_GetHint(SDL_HINT_RENDER_DRIVER)) {
+        // Without a graphics device OpenGL is itself a software rasteriser, one that maps some 60 MB
+        // of compiler and driver; SDL's own rasteriser draws the same frames into the window without
+        // them. SDL_RENDER_DRIVER still picks another.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (!renderer) renderer = SDL_CreateRenderer(window, -1, flags);
     if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer) {
         log.Error("no renderer for the window: {}", SDL_GetError());
@@ -132,6 +153,13 @@ bool SdlRenderer::Upload(SDL_Texture* texture, const SDL_Rect* rect, int width, 
                           converted.data(), width * 4) != 0)
         return false;
     return SDL_UpdateTexture(texture, rect, converted.data(), width * 4) == 0;
+}
+
+std::size_t SdlRenderer::TextureBytes() const {
+    std::size_t bytes = 0;
+    for (const auto& [id, entry] : m_textures)
+        bytes += static_cast<std::size_t>(entry.width) * static_cast<std::size_t>(entry.height) * 4u;
+    return bytes;
 }
 
 void SdlRenderer::DestroyTexture(TextureId texture) {

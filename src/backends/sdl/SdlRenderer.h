@@ -47,6 +47,8 @@ public:
     bool SetVSync(bool on);
     bool IsSoftware() const { return m_software; }
     std::size_t TextureCount() const { return m_textures.size(); }
+    // What the textures hold, at four bytes a pixel.
+    std::size_t TextureBytes() const;
 
 private:
     SdlRenderer(SDL_Renderer* renderer, SDL_Surface* target, bool software);

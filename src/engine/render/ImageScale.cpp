@@ -42,10 +42,16 @@ RgbaImage ImageScale::Shrink(const RgbaImage& image, int width, int height) {
     const auto targetWidth = static_cast<std::size_t>(width);
 
     // Area averaging is separable: rows first (premultiplied), then columns of the narrowed rows.
-    std::vector<float> narrow(static_cast<std::size_t>(image.height) * targetWidth * 4u);
-    for (std::size_t y = 0; y < static_cast<std::size_t>(image.height); ++y) {
+    // Only the narrowed rows the current output row reads are kept, in a ring, so a full-screen
+    // picture needs a few rows of floats instead of a float copy of every row.
+    std::size_t ringRows = 1;
+    for (const Span& row : rows)
+        ringRows = std::max(ringRows, row.weights.size() + 1);
+    std::vector<float> ring(ringRows * targetWidth * 4u);
+    std::size_t narrowed = 0; // source rows narrowed so far
+    const auto narrowRow = [&](std::size_t y) {
         const std::uint8_t* source = &image.pixels[y * sourceWidth * 4u];
-        float* out = &narrow[y * targetWidth * 4u];
+        float* out = &ring[(y % ringRows) * targetWidth * 4u];
         for (std::size_t x = 0; x < targetWidth; ++x, out += 4) {
             const Span& column = columns[x];
             float sum[4] = {0, 0, 0, 0};
@@ -60,7 +66,7 @@ RgbaImage ImageScale::Shrink(const RgbaImage& image, int width, int height) {
             }
             std::copy(sum, sum + 4, out);
         }
-    }
+    };
 
     RgbaImage result;
     result.width = width;
@@ -71,11 +77,15 @@ RgbaImage ImageScale::Shrink(const RgbaImage& image, int width, int height) {
     };
     for (std::size_t y = 0; y < static_cast<std::size_t>(height); ++y) {
         const Span& row = rows[y];
+        for (const std::size_t last = static_cast<std::size_t>(row.first) + row.weights.size();
+             narrowed < last;)
+            narrowRow(narrowed++);
         std::uint8_t* q = &result.pixels[y * targetWidth * 4u];
         for (std::size_t x = 0; x < targetWidth; ++x, q += 4) {
             float sum[4] = {0, 0, 0, 0};
             for (std::size_t j = 0; j < row.weights.size(); ++j) {
-                const float* p = &narrow[((static_cast<std::size_t>(row.first) + j) * targetWidth + x) * 4u];
+                const float* p =
+                    &ring[(((static_cast<std::size_t>(row.first) + j) % ringRows) * targetWidth + x) * 4u];
                 const float w = static_cast<float>(row.weights[j]);
                 for (int c = 0; c < 4; ++c)
                     sum[c] += w * p[c];

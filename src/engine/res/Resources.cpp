@@ -185,23 +185,52 @@ std::optional<RgbaImage> Resources::LoadImage(std::string_view key) const {
     return image;
 }
 
-TextureHandle Resources::LoadTexture(std::string_view key) {
+TextureHandle Resources::MakeTexture(std::string_view key, const RgbaImage& image) {
     if (auto it = m_textures.find(key); it != m_textures.end()) return it->second;
     auto texture = std::make_shared<Texture>();
     texture->m_key = std::string(key);
+    texture->m_width = image.width;
+    texture->m_height = image.height;
+    if (m_renderer) {
+        texture->m_id = m_renderer->CreateTexture(image.width, image.height, image.pixels.data());
+        if (texture->m_id == 0) {
+            kLog.Error("the renderer refused texture '{}' ({} x {})", key, image.width, image.height);
+            return nullptr;
+        }
+    }
+    m_textures.emplace(texture->m_key, texture);
+    return texture;
+}
+
+void Resources::LoadTextureAsync(std::string_view key, std::function<RgbaImage(RgbaImage)> prepare,
+                                 std::function<void(TextureHandle)> done) {
+    if (auto it = m_textures.find(key); it != m_textures.end()) {
+        if (done) done(it->second);
+        return;
+    }
+    if (!m_decoder) {
+        if (done) done(LoadTexture(key));
+        return;
+    }
+    QueueImage(
+        key, std::move(prepare),
+        [this, name = std::string(key), done = std::move(done)](std::optional<RgbaImage> image) {
+            TextureHandle texture = image ? MakeTexture(name, *image) : nullptr;
+            if (done) done(std::move(texture));
+        },
+        true);
+}
+
+TextureHandle Resources::LoadTexture(std::string_view key) {
+    if (auto it = m_textures.find(key); it != m_textures.end()) return it->second;
     if (m_decoder) {
         auto image = LoadImage(key);
         if (!image) return nullptr;
-        texture->m_width = image->width;
-        texture->m_height = image->height;
-        if (m_renderer) {
-            texture->m_id = m_renderer->CreateTexture(image->width, image->height, image->pixels.data());
-            if (texture->m_id == 0) {
-                kLog.Error("the renderer refused texture '{}' ({} x {})", key, image->width, image->height);
-                return nullptr;
-            }
-        }
-    } else if (!LocateIn(m_files, ResourceKind::Texture, key)) {
+        return MakeTexture(key, *image);
+    }
+    auto texture = std::make_shared<Texture>();
+    texture->m_key = std::string(key);
+    if (!LocateIn(m_files, ResourceKind::Texture, key)) {
         return nullptr;
     }
     m_textures.emplace(texture->m_key, texture);
@@ -235,10 +264,13 @@ MainThreadQueue* Resources::DeliveryQueue() const {
     return engine ? &engine->Queue() : nullptr;
 }
 
-void Resources::Enqueue(Job job) {
+void Resources::Enqueue(Job job, bool first) {
     {
         std::lock_guard lock(m_jobsMutex);
-        m_jobs.push_back(std::move(job));
+        if (first)
+            m_jobs.push_front(std::move(job));
+        else
+            m_jobs.push_back(std::move(job));
         if (!m_worker.joinable()) m_worker = std::thread([this] { WorkerLoop(); });
     }
     m_jobsReady.notify_one();
@@ -267,6 +299,11 @@ void Resources::LoadSoundAsync(std::string_view key, std::function<void(SoundHan
 
 void Resources::LoadImageAsync(std::string_view key, std::function<RgbaImage(RgbaImage)> prepare,
                                std::function<void(std::optional<RgbaImage>)> done) {
+    QueueImage(key, std::move(prepare), std::move(done), false);
+}
+
+void Resources::QueueImage(std::string_view key, std::function<RgbaImage(RgbaImage)> prepare,
+                           std::function<void(std::optional<RgbaImage>)> done, bool first) {
     std::string name(key);
     // The same work on either thread: read, decode, prepare.
     auto load = [this, name, prepare = std::move(prepare)]() {
@@ -286,7 +323,8 @@ void Resources::LoadImageAsync(std::string_view key, std::function<RgbaImage(Rgb
                         if (done) done(std::move(image));
                     };
                 },
-                queue->GetPoster()});
+                queue->GetPoster()},
+            first);
 }
 
 void Resources::WorkerLoop() {

@@ -105,6 +105,8 @@ public:
     // Decoded pixels without an upload (for atlas packing); none without a decoder.
     std::optional<RgbaImage> LoadImage(std::string_view key) const;
     TextureHandle LoadTexture(std::string_view key);
+    // The texture of a picture decoded already (cached under `key`); null when the renderer refuses it.
+    TextureHandle MakeTexture(std::string_view key, const RgbaImage& image);
     SoundHandle LoadSound(std::string_view key) const;
     // Reads and decodes on a worker thread; `done` runs on the main thread at the start of a later
     // frame with the sound or null. Loads run one after another in the order asked.
@@ -115,6 +117,13 @@ public:
     // frame loop the picture is loaded at once. The decoder must be safe to call from that thread.
     void LoadImageAsync(std::string_view key, std::function<RgbaImage(RgbaImage)> prepare,
                         std::function<void(std::optional<RgbaImage>)> done);
+
+    // A texture whose picture is read, decoded and passed through `prepare` on the worker, ahead of
+    // the loads already waiting (a picture the screen shows now); only the upload happens on the
+    // main thread, where `done` then runs with the texture (cached under the
+    // key like LoadTexture's) or null. A key already cached answers from the cache on delivery.
+    void LoadTextureAsync(std::string_view key, std::function<RgbaImage(RgbaImage)> prepare,
+                          std::function<void(TextureHandle)> done);
 
     // Releases every cached texture (handles given out keep their size; their id becomes 0).
     void ClearTextureCache();
@@ -132,7 +141,9 @@ private:
     };
     // The queue that async results go to; null when there is no frame loop to deliver on.
     MainThreadQueue* DeliveryQueue() const;
-    void Enqueue(Job job);
+    void Enqueue(Job job, bool first = false);
+    void QueueImage(std::string_view key, std::function<RgbaImage(RgbaImage)> prepare,
+                    std::function<void(std::optional<RgbaImage>)> done, bool first);
 
     std::optional<std::vector<std::uint8_t>> Find(ResourceKind kind, std::string_view key) const;
     static SoundHandle MakeSound(const ResourceFiles& files, AudioDevice* device, std::string_view key);

@@ -113,8 +113,11 @@ void Engine::Tick(float dt) {
     m_coroutines->EndOfFrame();
     ProcessDestroys();
     m_inFrame = false;
-    FrameStats::Process().Record(
-        std::chrono::duration<double, std::milli>(WallClock::now() - workStart).count(), m_lastDrawn);
+    const double workMs = std::chrono::duration<double, std::milli>(WallClock::now() - workStart).count();
+    FrameStats::Process().Record(workMs, m_lastDrawn);
+    if (workMs > FrameStats::kSlowFrameMs)
+        kLog.Debug("frame {} took {:.1f} ms of main-thread work{}", m_clock.FrameCount(), workMs,
+                   m_lastDrawn ? ", drawn" : "");
 }
 
 void Engine::UpdatePass(bool late) {
