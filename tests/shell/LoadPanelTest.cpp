@@ -4,6 +4,9 @@
 #include "engine/ui/Image.h"
 #include "shell/LoadPanel.h"
 
+#include <chrono>
+#include <thread>
+
 namespace pv::test {
 namespace {
 
@@ -57,8 +60,14 @@ TEST_F(LoadPanelTest, TheBackgroundIsThePlayersThemePictureWhenThereIsOne) {
     PlayerDataModule::Instance().SetBackgroundTheme(3);
     StartGame();
     Image* background = Panel(*engine)->ThemeBackground.Get();
-    // Decoded off the main thread, the picture comes a few frames after the first.
-    ASSERT_TRUE(engine->RunUntil([&] { return background->GetSprite() != nullptr; }, 1.0));
+    // Decoded off the main thread, the picture comes a few frames after the first. The loader takes
+    // its own time, so frames that stand still (the bar does not fill) run until it is there.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!background->GetSprite() && std::chrono::steady_clock::now() < deadline) {
+        engine->Tick(0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_NE(background->GetSprite(), nullptr);
     EXPECT_EQ(background->GetSprite(), DataManager::Instance()->GetBackgroundSprite(3));
     EXPECT_EQ(background->GetColor(), Color::White()); // the picture as it is, untinted
 

@@ -2,6 +2,7 @@
 
 #include "engine/base/Log.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <filesystem>
@@ -19,6 +20,8 @@ static_assert(offsetof(Rgba8, r) == offsetof(SDL_Color, r) && offsetof(Rgba8, a)
 static_assert(sizeof(RenderVertex) == sizeof(SDL_Vertex));
 
 constexpr int kVertexStride = static_cast<int>(sizeof(RenderVertex));
+// Rows a texture to be filled later starts with on the software rasteriser.
+constexpr int kFirstRows = 128;
 
 // A GPU the kernel knows of: a render node or a card under /dev/dri.
 bool HasGraphicsDevice() {
@@ -95,16 +98,11 @@ TextureId SdlRenderer::CreateTexture(int width, int height, const std::uint8_t* 
         log.Error("texture of {} x {} refused", width, height);
         return 0;
     }
-    // The software rasteriser's textures are plain surfaces, so a streaming one lets uploads convert
-    // straight into it; other renderers would keep a second copy of a streaming texture's pixels.
-    const int access = m_target ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC;
-    SDL_Texture* texture = SDL_CreateTexture(m_renderer, m_textureFormat, access, width, height);
-    if (!texture) {
-        log.Error("no texture of {} x {}: {}", width, height, SDL_GetError());
-        return 0;
-    }
-    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+    // The software rasteriser clears every texture it makes, so a texture to be filled later (an
+    // atlas page) starts with a few rows and grows as they are written: memory for what it holds.
+    const int rows = !rgba && m_software ? std::min(height, kFirstRows) : height;
+    SDL_Texture* texture = MakeTexture(width, rows);
+    if (!texture) return 0;
     // A texture made without pixels is filled later, part by part (atlas pages): what it holds until
     // then is never sampled, so no block of zeros is made and handed over for it.
     if (rgba && !Upload(texture, nullptr, width, height, rgba)) {
@@ -113,17 +111,62 @@ TextureId SdlRenderer::CreateTexture(int width, int height, const std::uint8_t* 
         return 0;
     }
     const TextureId id = m_nextTexture++;
-    m_textures[id] = {texture, width, height};
+    m_textures[id] = {texture, width, height, rows};
     return id;
+}
+
+SDL_Texture* SdlRenderer::MakeTexture(int width, int rows) {
+    // The software rasteriser's textures are plain surfaces, so a streaming one lets uploads convert
+    // straight into it and lets it be read to grow; other renderers would keep a second copy of a
+    // streaming texture's pixels.
+    const int access = m_software ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC;
+    SDL_Texture* texture = SDL_CreateTexture(m_renderer, m_textureFormat, access, width, rows);
+    if (!texture) {
+        log.Error("no texture of {} x {}: {}", width, rows, SDL_GetError());
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+    return texture;
+}
+
+bool SdlRenderer::Grow(TextureEntry& entry, int rowsNeeded) {
+    // A quarter more at least (few copies), in whole steps of the first size (little left unused).
+    const int wanted = std::max(rowsNeeded, entry.rows + entry.rows / 4);
+    const int rows = std::min(entry.height, (wanted + kFirstRows - 1) / kFirstRows * kFirstRows);
+    SDL_Texture* grown = MakeTexture(entry.width, rows);
+    if (!grown) return false;
+    void* from = nullptr;
+    void* to = nullptr;
+    int fromPitch = 0, toPitch = 0;
+    const bool copied = SDL_LockTexture(entry.texture, nullptr, &from, &fromPitch) == 0 &&
+                        SDL_LockTexture(grown, nullptr, &to, &toPitch) == 0;
+    if (copied)
+        for (int y = 0; y < entry.rows; ++y)
+            std::memcpy(static_cast<std::uint8_t*>(to) + static_cast<std::ptrdiff_t>(y) * toPitch,
+                        static_cast<const std::uint8_t*>(from) + static_cast<std::ptrdiff_t>(y) * fromPitch,
+                        static_cast<std::size_t>(std::min(fromPitch, toPitch)));
+    if (from) SDL_UnlockTexture(entry.texture);
+    if (to) SDL_UnlockTexture(grown);
+    if (!copied) {
+        log.Error("a texture could not grow to {} rows: {}", rows, SDL_GetError());
+        SDL_DestroyTexture(grown);
+        return false;
+    }
+    SDL_DestroyTexture(entry.texture);
+    entry.texture = grown;
+    entry.rows = rows;
+    return true;
 }
 
 bool SdlRenderer::UpdateTexture(TextureId texture, PixelRect area, const std::uint8_t* rgba) {
     auto it = m_textures.find(texture);
     if (it == m_textures.end() || !rgba) return false;
-    const auto& entry = it->second;
+    auto& entry = it->second;
     if (area.width <= 0 || area.height <= 0 || area.x < 0 || area.y < 0 ||
         area.x > entry.width - area.width || area.y > entry.height - area.height)
         return false;
+    if (area.y + area.height > entry.rows && !Grow(entry, area.y + area.height)) return false;
     const SDL_Rect rect{area.x, area.y, area.width, area.height};
     if (!Upload(entry.texture, &rect, area.width, area.height, rgba)) {
         log.Error("texture update failed: {}", SDL_GetError());
@@ -158,7 +201,7 @@ bool SdlRenderer::Upload(SDL_Texture* texture, const SDL_Rect* rect, int width, 
 std::size_t SdlRenderer::TextureBytes() const {
     std::size_t bytes = 0;
     for (const auto& [id, entry] : m_textures)
-        bytes += static_cast<std::size_t>(entry.width) * static_cast<std::size_t>(entry.height) * 4u;
+        bytes += static_cast<std::size_t>(entry.width) * static_cast<std::size_t>(entry.rows) * 4u;
     return bytes;
 }
 
@@ -183,10 +226,24 @@ void SdlRenderer::Draw(const DrawCall& call) {
     for (std::uint32_t index : call.indices)
         if (index >= call.vertices.size()) return;
     SDL_Texture* texture = nullptr;
+    const float* uv = &call.vertices.data()->u;
+    int uvStride = kVertexStride;
     if (call.texture != 0) {
         auto it = m_textures.find(call.texture);
         if (it == m_textures.end()) return;
-        texture = it->second.texture;
+        const TextureEntry& entry = it->second;
+        texture = entry.texture;
+        if (entry.rows < entry.height) {
+            // Coordinates count the whole height; the texture holds only the rows written so far.
+            const float scale = static_cast<float>(entry.height) / static_cast<float>(entry.rows);
+            m_uvs.resize(call.vertices.size() * 2);
+            for (std::size_t i = 0; i < call.vertices.size(); ++i) {
+                m_uvs[i * 2] = call.vertices[i].u;
+                m_uvs[i * 2 + 1] = call.vertices[i].v * scale;
+            }
+            uv = m_uvs.data();
+            uvStride = static_cast<int>(2 * sizeof(float));
+        }
     }
     if (call.clip) {
         // An empty clip shows nothing; SDL would read it as "no clipping" on some drivers.
@@ -198,8 +255,8 @@ void SdlRenderer::Draw(const DrawCall& call) {
     }
     const RenderVertex* v = call.vertices.data();
     if (SDL_RenderGeometryRaw(m_renderer, texture, &v->x, kVertexStride,
-                              reinterpret_cast<const SDL_Color*>(&v->color), kVertexStride, &v->u,
-                              kVertexStride, static_cast<int>(call.vertices.size()), call.indices.data(),
+                              reinterpret_cast<const SDL_Color*>(&v->color), kVertexStride, uv, uvStride,
+                              static_cast<int>(call.vertices.size()), call.indices.data(),
                               static_cast<int>(call.indices.size()), 4) != 0) {
         // Once is enough: a driver that cannot draw geometry will fail every frame the same way.
         if (!m_drawFailureLogged) log.Error("geometry draw failed: {}", SDL_GetError());

@@ -65,8 +65,12 @@ private:
     std::optional<RgbaImage> m_keptFrame;
     struct TextureEntry {
         SDL_Texture* texture = nullptr;
-        int width = 0, height = 0;
+        int width = 0, height = 0; // as made: what texture coordinates count
+        int rows = 0;              // rows it holds so far (fewer than height while it grows)
     };
+    SDL_Texture* MakeTexture(int width, int rows);
+    bool Grow(TextureEntry& entry, int rowsNeeded);
+    std::vector<float> m_uvs; // texture coordinates of a draw on a texture still growing
     std::unordered_map<TextureId, TextureEntry> m_textures;
     TextureId m_nextTexture = 1;
 };
