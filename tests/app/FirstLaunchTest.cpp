@@ -24,8 +24,6 @@ using nlohmann::json;
 
 namespace {
 
-class QuietWindow : public UIBase {};
-
 class FirstLaunch : public test::GameDriverFixture {
 protected:
     FirstLaunch() : GameDriverFixture(11) {}
@@ -101,11 +99,6 @@ TEST_F(FirstLaunch, LoadingThenTheGuidedLevelThenLevelOneWithTheTipsWindow) {
     EXPECT_FALSE(Showing(driver, kReplay)) << "the guided level cannot be replayed";
 
     // Level 1 (index 0), and the tips window one second after it is dealt.
-    Templates::Current().Register(UIPath::TipsPanel, [](Node* parent) {
-        Node* root = Node::Create("TipsPanel", parent);
-        root->AddComponent<QuietWindow>();
-        return root;
-    });
     Run(driver, "tap " + std::string(kNextLevel));
     Run(driver, "wait 0.5");
     const json first = Run(driver, "dump -");

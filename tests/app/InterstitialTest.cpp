@@ -3,6 +3,7 @@
 #include "GameDriverFixture.h"
 #include "app/GameHost.h"
 #include "app/ScriptDriver.h"
+#include "ui/UIPath.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@ using nlohmann::json;
 namespace {
 
 constexpr const char* kNextLevel = "Game/CompletePanel/Panel/SuccessObj/NextLevel";
+constexpr const char* kTipsClose = "UIManager/TipsPanel/Panel/CloseBtn";
 
 class Interstitial : public test::GameDriverFixture {
 protected:
@@ -59,7 +61,12 @@ TEST_F(Interstitial, ACompletedLevelShowsOneThatClosesAfterThreeSeconds) {
     Run(driver, "wait 0.5");
     const json after = Run(driver, "dump -");
     EXPECT_TRUE(after["ads"]["showing"].is_null());
-    EXPECT_TRUE(Lists(after["buttons"], "Game/ShopBtn"));
+    // Level 1 greets a new player with the tips window, which waited under the advertisement.
+    EXPECT_EQ(after["windows"], json::array({UIPath::TipsPanel}));
+    ASSERT_TRUE(Lists(after["buttons"], kTipsClose)) << after["buttons"];
+    Run(driver, std::string("tap ") + kTipsClose);
+    Run(driver, "wait 0.5");
+    EXPECT_TRUE(Lists(Run(driver, "dump -")["buttons"], "Game/ShopBtn"));
 }
 
 TEST_F(Interstitial, TheDevicesIdStandsInForTheAdvertisingIdAndIsKept) {

@@ -11,10 +11,13 @@
 #include "economy/CompletePanel.h"
 #include "economy/RewardData.h"
 #include "economy/ShopPanel.h"
+#include "economy/TipController.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "text/LocalizationText.h"
+#include "ui/TipsPanel.h"
+#include "ui/UIManager.h"
 
 #include <gtest/gtest.h>
 
@@ -68,6 +71,12 @@ std::vector<std::int32_t> Values(const std::vector<Card*>& tiles) {
 TEST_F(Session, TheFirstTileOfAFreshPlayScoresThirtyWithNoCombo) {
     auto game = Play(0, LevelJson(0, 3, FortyPlaces()));
     EXPECT_EQ(game->ScoreText(), "0");
+    // The first level greets a new player with the tips window; it goes before the first tap.
+    auto* tips = dynamic_cast<TipsPanel*>(UIManager::Instance().GetUI(UIPath::TipsPanel));
+    ASSERT_NE(tips, nullptr);
+    game->Press(tips->CloseBtn);
+    game->RunFor(0.5);
+    ASSERT_EQ(UIManager::Instance().GetUI(UIPath::TipsPanel), nullptr);
     Card* first = game->FirstOpen();
     ASSERT_NE(first, nullptr);
     game->Tap(first);
@@ -459,16 +468,18 @@ TEST_F(Session, LevelsPastTheShippedFilesAreNormalPlayAndLogNoError) {
 TEST_F(Session, TheTipsWindowGreetsTheFirstLevelOnlyOnItsFirstPlay) {
     {
         auto game = Play(0, LevelJson(0, 3, FortyPlaces()));
-        ASSERT_EQ(game->Windows.size(), 1u) << "one second after the load";
-        EXPECT_EQ(game->Windows[0].Path, UIPath::TipsPanel);
+        UIBase* tips = UIManager::Instance().GetUI(UIPath::TipsPanel);
+        ASSERT_NE(tips, nullptr) << "one second after the load";
+        std::vector<TipController*> demo;
+        tips->GetNode()->GetComponentsInChildren(demo);
+        EXPECT_EQ(demo.size(), 1u) << "the shipped window, with its demo";
     }
     prefs.SetInt(GameDefine::CurrentLevel, 3);
     TestGame replay(resources, prefs, db);
     replay.game->Load(0);
     replay.RunFor(TestGame::kLoaded);
     EXPECT_TRUE(replay.game->IsOldLevel);
-    EXPECT_TRUE(std::none_of(replay.Windows.begin(), replay.Windows.end(),
-                             [](const NotedWindow::Opening& w) { return w.Path == UIPath::TipsPanel; }));
+    EXPECT_EQ(UIManager::Instance().GetUI(UIPath::TipsPanel), nullptr);
 }
 
 TEST_F(Session, InterstitialsComeEveryFewCompletedLevels) {

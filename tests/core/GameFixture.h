@@ -40,6 +40,7 @@
 #include "services/AdsWrapper.h"
 #include "services/AnalyticsManager.h"
 #include "shell/GameManager.h"
+#include "ui/TipsPanelView.h"
 #include "ui/UIBase.h"
 #include "ui/UIManager.h"
 #include "ui/UIPath.h"
@@ -122,7 +123,8 @@ public:
         Templates::SetCurrent(&templates);
         CardTemplates::Register(templates);
         RegisterRewardWindows(templates, nullptr);
-        for (const char* path : {UIPath::TipsPanel, UIPath::SettingPanel, UIPath::CashRewardPanel})
+        TipsPanelView::Register(templates, {});
+        for (const char* path : {UIPath::SettingPanel, UIPath::CashRewardPanel})
             templates.Register(path, [this, path](Node* parent) {
                 Node* node = Node::Create("Window", parent);
                 auto* window = node->AddComponent<NotedWindow>();
