@@ -402,6 +402,13 @@ Engine& GameHost::GetEngine() {
 bool GameHost::Screenshot(const std::string& file, std::string& error) {
     // Drawn now when frames are drawn only on demand; drawing again changes nothing in the game.
     if (m_parts->options.headless && m_parts->options.drawOnDemand) m_parts->scene->Render();
+    // A window keeps no copy of its frames unless asked: a QA script in a window draws the one it
+    // wants a picture of.
+    if (m_parts->window) {
+        m_parts->Renderer().SetKeepFrames(true);
+        m_parts->scene->Invalidate();
+        m_parts->scene->Render();
+    }
     auto frame = m_parts->Renderer().ReadPixels();
     if (!frame) {
         error = "no frame has been drawn yet";

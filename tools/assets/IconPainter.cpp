@@ -193,6 +193,71 @@ Shader Coin(const UiRecipe& ui) {
     };
 }
 
+// A wrapped present seen from the front: a box with a lid, a ribbon crossing both and a bow on top.
+Shader GiftBox(const UiRecipe&, Color paper, Color ribbon) {
+    Style box = FaceStyle(paper, DarkEdge(paper), 6);
+    Style lid = FaceStyle(Tone(paper, 0.08f), DarkEdge(paper), 6);
+    Style band = FaceStyle(ribbon, DarkEdge(ribbon, -0.45f), 4);
+    band.shadowAlpha = 0;
+    Style bow = FaceStyle(ribbon, DarkEdge(ribbon, -0.45f), 5);
+    const Color spot = WithAlpha(Color::White(), 0.22f);
+    return [=](Paint& out, Vec2 p, float px) {
+        // Bow loops first, so the lid covers their feet.
+        const auto loops = [](Vec2 q) {
+            const float left = Ellipse(Rotate(q - Vec2{96, 62}, 0.5f), {36, 24});
+            const float right = Ellipse(Rotate(q - Vec2{160, 62}, -0.5f), {36, 24});
+            return std::min(left, right);
+        };
+        Sticker(out, p, px, loops, bow, 30, 92);
+        Sticker(
+            out, p, px,
+            [](Vec2 q) {
+                return Box(q - Vec2{128, 204}, {84, 88}, 14);
+            },
+            box, 116, 292);
+        // A few light dots on the paper.
+        for (const Vec2 c : {Vec2{72, 160}, Vec2{182, 176}, Vec2{92, 236}, Vec2{170, 248}})
+            out.Over(spot,
+                     Coverage(Circle(p - c, 9), px) * Coverage(Box(p - Vec2{128, 204}, {84, 88}, 14), px));
+        Sticker(
+            out, p, px,
+            [](Vec2 q) {
+                return Box(q - Vec2{128, 108}, {104, 30}, 12);
+            },
+            lid, 78, 138);
+        Sticker(
+            out, p, px,
+            [](Vec2 q) {
+                return std::min(Box(q - Vec2{128, 206}, {18, 86}, 3), Box(q - Vec2{128, 108}, {18, 30}, 3));
+            },
+            band, 78, 292);
+        Sticker(
+            out, p, px,
+            [](Vec2 q) {
+                return Circle(q - Vec2{128, 74}, 20);
+            },
+            bow, 54, 94);
+    };
+}
+
+// A heap of coins: the catalogue's coin face stacked three ways, for the daily gift's coin prize.
+Shader CoinPile(const UiRecipe& ui) {
+    const Shader coin = Coin(ui);
+    return [coin](Paint& out, Vec2 p, float px) {
+        struct Placed {
+            Vec2 at;
+            float scale;
+        };
+        // Back coins first, each a scaled copy of the 256-unit coin.
+        static constexpr Placed kCoins[] = {{{11, 33}, 0.6f}, {{91, 33}, 0.6f}, {{46, 78}, 0.64f}};
+        for (const Placed& c : kCoins) {
+            const Vec2 q = (p - c.at) * (1.0f / c.scale);
+            if (q.x < 0 || q.y < 0 || q.x > 256 || q.y > 256) continue;
+            coin(out, q, px / c.scale);
+        }
+    };
+}
+
 // ---- interface pictures ----
 
 // A face of `size` (lip and shadow included) at `offset` in the picture.
@@ -588,6 +653,14 @@ std::vector<IconPainter::Entry> IconPainter::Entries() const {
     add("check", 96, 96, Check(ui));
     add("lock", 128, 128, Lock(ui));
     add("wheel", 160, 160, Wheel(ui));
+    // The daily gift's three boxes and its heap of coins.
+    const Color gold = ui.gold;
+    add("gift_box_red", 256, 320, GiftBox(ui, ButtonColour(ui, "red", Color::Rgba8(240, 90, 94)), gold));
+    add("gift_box_blue", 256, 320, GiftBox(ui, ButtonColour(ui, "blue", Color::Rgba8(74, 163, 240)), gold));
+    add("gift_box_green", 256, 320,
+        GiftBox(ui, ButtonColour(ui, "green", Color::Rgba8(92, 196, 106)),
+                ButtonColour(ui, "plum", ui.accent)));
+    add("coin_pile", 256, 256, CoinPile(ui));
     add("toggle_on", 160, 88, Toggle(ui, true));
     add("toggle_off", 160, 88, Toggle(ui, false));
     add("mask", 240, 240, [](Paint& o, Vec2 p, float px) {
