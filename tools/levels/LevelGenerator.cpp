@@ -34,6 +34,8 @@ constexpr int kHalfY = static_cast<int>(LevelGenerator::kMaxY * 2);
 
 // The largest level: beyond this the tiles of a deep stack no longer read at a glance.
 constexpr int kLastTiles = 168;
+// The fewest tiles a level past the first ten has.
+constexpr int kMinWideTiles = 30;
 // The first ten levels teach the game: the bot wins nearly every deal.
 constexpr int kEarlyLevels = 10;
 // From the run that ends on the hard level 90 (shown as 90) on, the curve stays in its band.
@@ -395,9 +397,20 @@ LevelPlan LevelGenerator::Plan(int index) {
     // Every third level leans to one side instead of standing mirrored.
     plan.Lean = index % 3 == 2 ? (index % 2 ? 1 : -1) : 0;
     // The first levels grow a few tiles at a time; later ones take what their win rate asks for.
-    plan.MinTiles = index < kEarlyLevels ? 16 + 3 * index : 30;
-    plan.MaxTiles = index < kEarlyLevels ? 22 + 5 * index : kLastTiles;
-    plan.Tiles = plan.MinTiles;
+    if (index < kEarlyLevels) {
+        plan.MinTiles = 16 + 3 * index;
+        plan.MaxTiles = 22 + 5 * index;
+        plan.Tiles = plan.MinTiles;
+    } else {
+        // The sizes run the same sawtooth: up through a run, the hard level biggest, the breather
+        // smallest, on a base that grows to level 100 and then swells and ebbs slowly.
+        const double grown = std::min(1.0, static_cast<double>(index - kEarlyLevels) / (100 - kEarlyLevels));
+        const double size = 45 + 60 * grown + (index >= 100 ? 12.0 * ((index / 40) % 3) : 0.0);
+        const double share = hard ? 1.3 : breather ? 0.7 : 0.85 + 0.3 * ramp;
+        plan.Tiles = static_cast<int>(std::lround(size * share));
+        plan.MinTiles = std::max(kMinWideTiles, static_cast<int>(std::lround(plan.Tiles * 0.8)));
+        plan.MaxTiles = std::min(kLastTiles, static_cast<int>(std::lround(plan.Tiles * 1.2)));
+    }
     return plan;
 }
 
@@ -412,18 +425,20 @@ struct Attempt {
     double miss = 0;
 };
 
-Attempt Search(const LevelPlan& plan, const LevelShape& shape, Random& random) {
+Attempt Search(const LevelPlan& plan, const LevelShape& shape, Random& random, int minTiles, int maxTiles);
+
+Attempt Search(const LevelPlan& plan, const LevelShape& shape, Random& random, int minTiles, int maxTiles) {
     const float aspect = shape.Aspect * random.Range(0.92f, 1.08f);
     const int firstStagger = random.Range(0, kStaggerCount);
     const auto trialSeed = static_cast<std::uint64_t>(random.Range(0, std::numeric_limits<int>::max()));
     const auto checkSeed = static_cast<std::uint64_t>(random.Range(0, std::numeric_limits<int>::max()));
 
     std::vector<int> counts;
-    for (int tiles = plan.MinTiles; tiles <= plan.MaxTiles; ++tiles)
+    for (int tiles = minTiles; tiles <= maxTiles; ++tiles)
         if (MakeableEverywhere(tiles, plan.Difficult)) counts.push_back(tiles);
     if (counts.empty())
         return {std::nullopt, fmt::format("no tile count from {} to {} has a pool at {} values and at 4 to 6",
-                                          plan.MinTiles, plan.MaxTiles, plan.Difficult)};
+                                          minTiles, maxTiles, plan.Difficult)};
 
     // The layouts of one tile count: two staggerings, a stack that narrows as it rises and one
     // that overhangs. The bot plays each; the one nearest the planned win rate stands for the count.
@@ -492,7 +507,7 @@ Attempt Search(const LevelPlan& plan, const LevelShape& shape, Random& random) {
     }
     if (trials.empty())
         return {std::nullopt, fmt::format("no {} of {} to {} tiles in {} layers fits the board", plan.Shape,
-                                          plan.MinTiles, plan.MaxTiles, plan.Layers)};
+                                          minTiles, maxTiles, plan.Layers)};
 
     // The nearest trials are played again on fresh deals, many more of them; the first whose
     // rate stays inside the plan's window is kept, else the one that came nearest.
@@ -527,7 +542,11 @@ GameLevelResult LevelGenerator::Generate(int index, std::uint64_t seed) {
     Random random(seed * 1000003u + static_cast<std::uint64_t>(index));
     std::optional<Attempt> best;
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
-        Attempt made = Search(plan, shape, random);
+        // The planned sizes first; a level that cannot be made as hard as planned within them
+        // takes any size.
+        const bool wide = attempt >= kAttempts / 2 && index >= kEarlyLevels;
+        Attempt made = Search(plan, shape, random, wide ? kMinWideTiles : plan.MinTiles,
+                              wide ? kLastTiles : plan.MaxTiles);
         if (!made.level) {
             if (!best) best = std::move(made);
             break;

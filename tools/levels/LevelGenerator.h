@@ -4,7 +4,9 @@
 // the greedy bot should win and the window its win rate must land in) follows one designed
 // curve: nearly every game won on the first ten levels, then a sawtooth (runs of 5 to 10 levels
 // that end on a notably harder one, followed by an easier breather) falling to a steady band
-// from level 83 on. The search halves the range of tile counts at each depth, the bot of
+// from level 83 on. Sizes run the same sawtooth (the hard level of a run the biggest, the breather
+// the smallest) on a base that grows to level 100. The search halves the planned range of tile
+// counts at each depth (any size when the planned ones cannot get as hard), the bot of
 // LevelSimulator playing every layout, until one comes near the planned rate; fresh deals then
 // confirm it lands in the window. Only tile counts with a value pool at the level's own number
 // of values and at 4, 5 and 6 (what a postponed difficulty step may give it) are tried. The seed
