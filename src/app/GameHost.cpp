@@ -105,7 +105,6 @@ AdUnitSettings HouseAdUnits() {
 struct SaveRetry {
     static constexpr int kFirstWait = 60;        // frames
     static constexpr int kLongestWait = 60 * 64; // frames
-    MainThreadQueue* queue;
     TrackedPreferenceStore* prefs;
     int frames = 0;
     int wait = kFirstWait;
@@ -120,7 +119,9 @@ struct SaveRetry {
             const bool dbDone = !dbPending || DBManager::Instance().RetryPending();
             wait = prefsDone && dbDone ? kFirstWait : std::min(wait * 2, kLongestWait);
         }
-        queue->Post(*this);
+        // While a store refuses writes the retries count frames, so frames must come; a healthy
+        // store lets an idle loop sleep.
+        if (prefs->Failing() || dbPending) Engine::Current().WakeWithin(0);
     }
 };
 
@@ -297,7 +298,7 @@ std::unique_ptr<GameHost> GameHost::Create(const GameHostOptions& options) {
     NativeUtil::SetShareSheet(p->shareSheet.get());
     p->engine = std::move(engine);
     p->engine->AddFeed(p->deliveries);
-    p->engine->Queue().Post(SaveRetry{&p->engine->Queue(), p->prefs.get()});
+    p->engine->AddFrameHook(SaveRetry{p->prefs.get()});
     p->atlas = std::make_unique<TextureAtlas>(&p->Renderer());
     // Tile faces and interface pictures share the atlas with the glyphs: a board draws in a few calls.
     DataManager::SetAtlas(p->atlas.get());

@@ -269,12 +269,18 @@ SdlRunStats SdlPlatform::Run(Engine& engine, std::uint64_t maxFrames,
     auto deadline = start;
     constexpr float kFixedStep = 1.0f / 60.0f;
     bool wasHidden = false;
+    constexpr int kLongAwake = 600;
+    int awakeUndrawn = 0;
     for (std::uint64_t frame = 0; maxFrames == 0 || frame < maxFrames; ++frame) {
         // Nothing to show and nothing due: sleep until an event, a worker's result or the next
         // timed wait (game time goes on by the whole sleep in the next frame).
         bool slept = false;
         if (m_window && frame > 0 && !m_quit) {
             const double idle = engine.IdleSeconds(kLongestSleep);
+            // Awake for long without drawing anything: say once what keeps the loop going.
+            awakeUndrawn = idle > 0 || engine.LastFrameDrawn() ? 0 : awakeUndrawn + 1;
+            if (awakeUndrawn == kLongAwake)
+                log.Debug("awake without drawing for {} frames: {}", kLongAwake, engine.BusyReason());
             if (idle > 0) {
                 const auto ms = static_cast<int>(std::ceil(idle * 1000.0));
                 SDL_WaitEventTimeout(nullptr, ms);

@@ -88,6 +88,19 @@ double Engine::IdleSeconds(double limit) const {
     return std::max(0.0, idle);
 }
 
+std::string Engine::BusyReason() const {
+    std::string reason;
+    const auto add = [&reason](const std::string& part) { reason += (reason.empty() ? "" : ", ") + part; };
+    if (m_lastDrawn) add("the last frame drew");
+    if (m_tweens->ActiveCount() > 0) add(std::to_string(m_tweens->ActiveCount()) + " tweens");
+    if (m_queue.Pending() > 0 || FeedsPending()) add("posted work");
+    if (m_scenes->HasPending()) add("a scene load");
+    if (m_input->HasPending() || m_input->PointerPressed()) add("input");
+    if (!m_destroyQueue.empty()) add("destroys");
+    if (m_coroutines->NextWakeSeconds() <= 0) add("a routine waiting for a frame or a condition");
+    return reason.empty() ? "nothing" : reason;
+}
+
 void Engine::Tick(float dt) {
     using WallClock = std::chrono::steady_clock;
     const auto workStart = WallClock::now();
@@ -98,6 +111,8 @@ void Engine::Tick(float dt) {
     m_queue.Drain();
     for (MainThreadQueue* feed : m_feeds)
         feed->Drain();
+    for (auto& hook : m_frameHooks)
+        hook();
     m_scenes->ProcessPending(m_clock.FrameCount());
     // 2. input
     m_pointer->Process(m_input->BeginFrame());

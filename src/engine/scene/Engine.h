@@ -25,6 +25,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace pv {
@@ -49,6 +50,9 @@ public:
     // Another queue drained right after the engine's own at the start of every frame (one that must
     // outlive the engine, for workers that may finish while it is torn down).
     void AddFeed(MainThreadQueue& queue) { m_feeds.push_back(&queue); }
+    // Runs at the start of every frame, after the queues, without keeping an idle loop awake (a task
+    // that posts itself again every frame would).
+    void AddFrameHook(std::function<void()> hook) { m_frameHooks.push_back(std::move(hook)); }
     CoroutineScheduler& Coroutines() { return *m_coroutines; }
     TweenManager& Tweens() { return *m_tweens; }
     SceneManager& Scenes() { return *m_scenes; }
@@ -83,6 +87,8 @@ public:
     // Asks for a frame no later than `realSeconds` from now (a timer that counts real time in its
     // Update). Only the next IdleSeconds sees it; ask again every frame while it matters.
     void WakeWithin(double realSeconds);
+    // What keeps IdleSeconds at 0, for the log: "3 tweens, 1 routine waiting for a frame", ...
+    std::string BusyReason() const;
 
     // Book-keeping used by Node and Component.
     void RegisterComponent(const std::shared_ptr<Component>& component);
@@ -102,6 +108,7 @@ private:
     Clock m_clock;
     MainThreadQueue m_queue;
     std::vector<MainThreadQueue*> m_feeds;
+    std::vector<std::function<void()>> m_frameHooks;
     std::unique_ptr<CoroutineScheduler> m_coroutines;
     std::unique_ptr<TweenManager> m_tweens;
     std::unique_ptr<SceneManager> m_scenes;
