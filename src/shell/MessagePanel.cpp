@@ -27,6 +27,8 @@ Node* Build(Node* parent, const std::shared_ptr<Font>& font) {
     Node* root = Node::Create("MessagePanel", parent);
     auto* canvas = root->AddComponent<Canvas>();
     canvas->SetSortingOrder(UIManager::kDialogSortingOrder + 1);
+    // Laid over the windows, so scaled as they are.
+    canvas->SetScaleMode(CanvasScaleMode::Fit);
     auto* panel = root->AddComponent<MessagePanel>();
 
     Node* groupNode = Node::Create("Group", root);

@@ -26,7 +26,9 @@ void UIManager::OnInit() {
     Canvas* canvas = root->GetComponent<Canvas>();
     if (!canvas) canvas = root->AddComponent<Canvas>();
     canvas->SetReferenceResolution(kReferenceResolution);
-    canvas->SetScaleMode(CanvasScaleMode::MatchWidthOrHeight);
+    // Following the width, as on a phone; a window wider than the reference (a desktop) shows
+    // the whole 1080 x 1920 with bars beside it, as the game screen does, so no window is cut.
+    canvas->SetScaleMode(CanvasScaleMode::Fit);
     canvas->SetMatchWidthOrHeight(kMatchWidth);
     canvas->SetSortingOrder(kDialogSortingOrder);
     m_Canvas = canvas;

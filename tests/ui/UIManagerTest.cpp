@@ -33,7 +33,8 @@ TEST_F(WindowTest, WindowsHangUnderOneKeptRootLatestOnTop) {
     ASSERT_NE(canvas, nullptr);
     EXPECT_EQ(canvas->ReferenceResolution(), (Vec2{1080, 1920}));
     EXPECT_EQ(canvas->MatchWidthOrHeight(), 0.0f);
-    EXPECT_EQ(canvas->ScaleMode(), CanvasScaleMode::MatchWidthOrHeight);
+    // Fit follows the width on any screen narrower than the reference and letter-boxes a wider one.
+    EXPECT_EQ(canvas->ScaleMode(), CanvasScaleMode::Fit);
 
     ASSERT_TRUE(engine.Scenes().LoadScene("Game"));
     engine.Tick(1.0f / 60);
