@@ -60,6 +60,7 @@
 #include "text/LocaleLanguage.h"
 #include "text/LocalizationKeys.h"
 #include "text/LocalizationManager.h"
+#include "ui/MenuWindows.h"
 #include "ui/TipsPanelView.h"
 
 #include <sqlite3.h>
@@ -344,6 +345,7 @@ std::unique_ptr<GameHost> GameHost::Create(const GameHostOptions& options) {
     CardTemplates::Register(*p->templates, p->font);
     RegisterRewardWindows(*p->templates, p->font);
     TipsPanelView::Register(*p->templates, p->font);
+    RegisterMenuWindows(*p->templates, p->font);
     RegisterShellScenes(scenes, *p->templates, {*p->platform, p->font});
     std::shared_ptr<Font> font = p->font;
     scenes.Register(GameSceneManager::GameScene, [font](Scene&) {

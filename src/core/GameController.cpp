@@ -1018,7 +1018,11 @@ void GameController::RefreshBackgroundThemeChange(int Count) {
     Image* background = BackgroundImage.Get();
     if (!data || !background) return;
     // Without that picture the screen keeps the background it shows.
-    if (auto picture = data->GetBackgroundSprite(Count)) background->SetSprite(std::move(picture));
+    auto picture = data->GetBackgroundSprite(Count);
+    if (!picture) return;
+    background->SetSprite(std::move(picture));
+    // The plain backdrop colour is only for a screen without a picture: it must not tint one.
+    background->SetColor(Color::White());
 }
 
 void GameController::RefreshMoney(int Count) {

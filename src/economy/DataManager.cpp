@@ -299,6 +299,11 @@ std::shared_ptr<const Sprite> DataManager::GetCardMaskSprite(std::int32_t themeI
     return UiSprite("mask", kTileFacePixels);
 }
 
+std::shared_ptr<const Sprite> DataManager::GetPicture(const std::string& key, int longest) {
+    Resources* resources = Resources::TryCurrent();
+    return resources ? LoadSprite(*resources, key, {}, longest) : nullptr;
+}
+
 std::string DataManager::UiSpriteKey(std::string_view name) {
     return fmt::format("Textures/UI/{}", name);
 }

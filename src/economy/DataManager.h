@@ -89,6 +89,10 @@ public:
     std::shared_ptr<const Sprite> GetUiSprite(std::string_view name);
     // The darkening laid over a covered tile of that tile set, cut to the set's shape.
     std::shared_ptr<const Sprite> GetCardMaskSprite(std::int32_t themeId);
+    // Any picture of the resource files by its key ("Textures/Theme/theme_1"), shrunk to at most
+    // `longest` pixels on its longer side when packed; null when there is none. Not kept here: the
+    // atlas keeps what it packed.
+    static std::shared_ptr<const Sprite> GetPicture(const std::string& key, int longest = 0);
     // The sound of that clip name, or null when there is none.
     SoundHandle GetAudioClip(std::string_view AudioClipName);
     // Loads the clips the first minutes need without blocking; ends when they have arrived.

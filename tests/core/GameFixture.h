@@ -40,6 +40,7 @@
 #include "services/AdsWrapper.h"
 #include "services/AnalyticsManager.h"
 #include "shell/GameManager.h"
+#include "ui/MenuWindows.h"
 #include "ui/TipsPanelView.h"
 #include "ui/UIBase.h"
 #include "ui/UIManager.h"
@@ -124,7 +125,8 @@ public:
         CardTemplates::Register(templates);
         RegisterRewardWindows(templates, nullptr);
         TipsPanelView::Register(templates, {});
-        for (const char* path : {UIPath::SettingPanel, UIPath::CashRewardPanel})
+        RegisterMenuWindows(templates, nullptr);
+        for (const char* path : {UIPath::CashRewardPanel})
             templates.Register(path, [this, path](Node* parent) {
                 Node* node = Node::Create("Window", parent);
                 auto* window = node->AddComponent<NotedWindow>();

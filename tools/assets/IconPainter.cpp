@@ -671,6 +671,14 @@ std::vector<IconPainter::Entry> IconPainter::Entries() const {
                o.Over(Color::White(), Coverage(Box(p - Vec2{32, 32}, {31, 31}, 20), px));
            },
            {24, 24, 24, 24});
+    // The frame around the chosen background in the theme window: a gold ring with a dark rim.
+    sliced("select_frame", 128, 128,
+           [gold = ui.gold, rim = Tone(ui.gold, -0.45f)](Paint& o, Vec2 p, float px) {
+               const float d = Box(p - Vec2{64, 64}, {60, 60}, 30);
+               o.Over(rim, Coverage(std::abs(d + 6.5f) - 6.5f, px));
+               o.Over(gold, Coverage(std::abs(d + 6.5f) - 4.0f, px));
+           },
+           {44, 44, 44, 44});
     add("circle", 128, 128, [](Paint& o, Vec2 p, float px) {
         o.Over(Color::White(), Coverage(Circle(p - Vec2{64, 64}, 63), px));
     });
