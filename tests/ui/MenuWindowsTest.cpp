@@ -65,7 +65,7 @@ protected:
 
 TEST_F(MenuWindows, TheMenuButtonOpensTheSettingsWindowShowingBothSwitches) {
     prefs.SetString(GameDefine::AudioMusicState, "0");
-    Start();
+    Start(3);
     game->Press(game->game->MenuBtn);
     game->RunFor(0.6);
     UIBase* window = UIManager::Instance().GetUI(UIPath::SettingPanel);
