@@ -6,8 +6,12 @@
 #include "engine/scene/Node.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/ParticleEmitter.h"
 #include "engine/ui/Text.h"
 #include "text/LocalizationKeys.h"
+#include "ui/ColorGradualChange.h"
+#include "ui/JellyAnimition.h"
+#include "ui/SparkleBurst.h"
 #include "ui/ViewBuilder.h"
 
 #include <cmath>
@@ -82,7 +86,10 @@ void Header(Node* page, const std::shared_ptr<Font>& font, const char* key) {
     Node* ribbon = V::Place("Header", page, kHeader, kHeaderSize);
     V::Picture(ribbon, "panel_header", kRibbon);
     Node* title = V::Place("Title", ribbon, kHeaderTitle, {kHeaderSize.x - 240, kHeaderSize.y - 40});
-    V::Localized(V::Label("Text", title, font, 58), key);
+    Text* text = V::Label("Text", title, font, 58);
+    V::Localized(text, key);
+    // A warm shine across the middle of every letter.
+    text->GetNode()->AddComponent<ColorGradualChange>()->color = Color::Rgba8(0xFF, 0xE3, 0x8A);
 }
 
 void BuildStars(Node* page) {
@@ -122,6 +129,8 @@ void BuildCash(Node* page, const std::shared_ptr<Font>& font) {
 void BuildSparkles(Node* gift) {
     Node* burst = V::Place(P::GiftParticle, gift, {}, {0, 0});
     burst->AddComponent<GiftEffect>()->Style = GiftEffect::Kind::Sparkles;
+    // Loose sparks thrown up and falling round the ring.
+    SparkleBurst::Configure(*burst->AddComponent<ParticleEmitter>(), 28);
     for (int i = 0; i < kSparkles; ++i) {
         Node* sparkle = V::Place("Sparkle" + std::to_string(i), burst, {}, {i % 2 == 0 ? 56.0f : 40.0f, 0});
         sparkle->sizeDelta.y = sparkle->sizeDelta.x;
@@ -174,6 +183,7 @@ void BuildWinPage(Node* panel, const std::shared_ptr<Font>& font) {
     BuildSlider(page, font);
     BuildGift(page);
     Node* next = V::MakeButton(P::NextLevel, page, kNext, kNextSize, "button_green", kGreen);
+    next->AddComponent<JellyAnimition>(); // the button to press next
     V::Localized(V::Label(P::NextLevelText, V::Place("Caption", next, {0, 6}, kNextSize), font, 56),
                  LocalizationKeys::NextLevel);
     Node* replay = V::MakeButton(P::SuccessRetry, page, kReplay, kReplaySize, "button_blue", kBlue);
@@ -294,6 +304,7 @@ void GiftEffect::Play() {
         swell->SetTarget(node);
         return;
     }
+    if (auto* sparks = node->GetComponent<ParticleEmitter>()) sparks->Play();
     const auto count = static_cast<float>(node->ChildCount());
     for (std::size_t i = 0; i < node->ChildCount(); ++i) {
         Node* sparkle = node->Child(i);
@@ -333,6 +344,7 @@ void GiftEffect::Rest() {
         if (Image* glow = node->GetComponent<Image>()) glow->SetAlpha(0);
         return;
     }
+    if (auto* sparks = node->GetComponent<ParticleEmitter>()) sparks->Clear();
     for (std::size_t i = 0; i < node->ChildCount(); ++i) {
         Node* sparkle = node->Child(i);
         Tweens::Kill(sparkle);
@@ -346,6 +358,7 @@ bool GiftEffect::IsPlaying() const {
         const Image* glow = node->GetComponent<Image>();
         return glow && glow->Alpha() > 0;
     }
+    if (const auto* sparks = node->GetComponent<ParticleEmitter>(); sparks && sparks->IsAlive()) return true;
     for (std::size_t i = 0; i < node->ChildCount(); ++i)
         if (node->Child(i)->ActiveSelf()) return true;
     return false;

@@ -1,6 +1,5 @@
 #include "ui/TipsPanel.h"
 
-#include "audio/AudioModule.h"
 #include "engine/ui/Button.h"
 #include "services/AnalyticsManager.h"
 #include "ui/UIManager.h"
@@ -13,7 +12,7 @@ void TipsPanel::Start() {
         close->onClick.AddListener([self] {
             TipsPanel* panel = self.Get();
             if (!panel) return;
-            AudioModule::Instance().PlayAudioEffect("click");
+            // The button's ClickAudio plays the click.
             UIManager::Instance().CloseUI(panel);
         });
     AnalyticsManager::Instance().SendEvent(AnalyticsEvents::ShowTipsPanel);

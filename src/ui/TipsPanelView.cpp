@@ -10,6 +10,9 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "text/LocalizationKeys.h"
+#include "ui/ClickAudio.h"
+#include "ui/ColorGradualChange.h"
+#include "ui/JellyAnimition.h"
 #include "ui/TipsPanel.h"
 #include "ui/UIPath.h"
 #include "ui/ViewBuilder.h"
@@ -140,7 +143,9 @@ Node* TipsPanelView::Build(Node* parent, const std::shared_ptr<Font>& font) {
     Node* ribbon = V::Place("Header", panel, kHeader, kHeaderSize);
     V::Picture(ribbon, "panel_header", kRibbon);
     Node* title = V::Place(P::Title, ribbon, {0, 6}, {kHeaderSize.x - 240, kHeaderSize.y - 40});
-    V::Localized(V::Label("Text", title, font, 58), LocalizationKeys::HowToPlayTitle);
+    Text* heading = V::Label("Text", title, font, 58);
+    V::Localized(heading, LocalizationKeys::HowToPlayTitle);
+    heading->GetNode()->AddComponent<ColorGradualChange>()->color = Color::Rgba8(0xFF, 0xE3, 0x8A);
 
     BuildDemo(panel, font);
 
@@ -149,6 +154,8 @@ Node* TipsPanelView::Build(Node* parent, const std::shared_ptr<Font>& font) {
 
     Node* close = V::MakeButton(P::CloseBtn, panel, kClose, kCloseSize, "button_green", kGreen);
     V::Localized(V::Label("Text", close, font, 50), LocalizationKeys::Close);
+    close->AddComponent<JellyAnimition>();
+    close->AddComponent<ClickAudio>();
 
     auto* window = root->AddComponent<TipsPanel>();
     window->EscapeType = WindowEscapeType::Close;
