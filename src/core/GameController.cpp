@@ -197,6 +197,8 @@ void GameController::Start() {
     player.SetMoneyCountChange.Add(SetCountChange::Of(this, &GameController::RefreshMoney));
 
     ConnectButtons();
+    RefreshTurnTableTime();
+    m_TurnTableAttention = StartCoroutine(TurnTableAttention());
 
     m_CurState = GameState::Ready;
     HistoryQueue.clear();
@@ -321,6 +323,7 @@ void GameController::ConnectButtons() {
     connect(ShufflePropBtn, &GameController::OnShufflePropBtnClick);
     connect(TipPropBtn, &GameController::OnTipPropBtnClick);
     connect(ShopBtn, &GameController::OnShopBtnClick);
+    connect(TurnTableBtn, &GameController::OnTurnTableBtnClick);
     connect(TipsBtn, &GameController::OnTipsBtnClick);
 }
 
@@ -1031,10 +1034,6 @@ void GameController::RefreshMoney(int Count) {
 
 void GameController::OnBalanceUIRefresh(const EventInfo& /*info*/) {
     // The cash balance display answers this once the balance screen exists.
-}
-
-void GameController::RecvTurnTable(const EventInfo& /*info*/) {
-    // The spin wheel button answers this once the wheel exists.
 }
 
 // --- difficulty adjustment ------------------------------------------------------------------------

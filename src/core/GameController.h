@@ -100,6 +100,15 @@ public:
     // The coin counter of the top bar.
     ComponentRef<Text> CoinCountText;
 
+    // --- the spin wheel button (GameControllerWheel.cpp) ---
+    // When the wheel may be spun again, Unix seconds; 0 when it may be now.
+    std::int64_t NextTurnTableTime = 0;
+    // Reads the stored cooldown: a button still cooling down counts down, else it is tappable.
+    void RefreshTurnTableTime();
+    void OnTurnTableBtnClick();
+    // The wheel was spun: the cooldown starts now, kept across restarts.
+    void RecvTurnTable(const EventInfo& info);
+
     // --- state of the play ---
     GameState CurState() const { return m_CurState; }
     // The level on screen; -1 until one is loaded and for the guided level.
@@ -177,7 +186,6 @@ public:
     void RefreshBackgroundThemeChange(int Count);
     void RefreshMoney(int Count);
     void OnBalanceUIRefresh(const EventInfo& info);
-    void RecvTurnTable(const EventInfo& info);
 
     void Awake() override;
     // The screen start.
@@ -225,6 +233,13 @@ private:
     // Shows `combo` chained merges beside the score (nothing for none), with a pop when it grows.
     void ShowCombo(std::int32_t combo);
     RoutineHandle m_SliderAni;
+    // The wheel button's countdown and its pulse every 45 s.
+    Routine TurnTableCountdown();
+    Routine TurnTableAttention();
+    void SetTurnTableTappable(bool tappable);
+    RoutineHandle m_TurnTableCountdown;
+    RoutineHandle m_TurnTableAttention;
+    SequencePtr m_TurnTablePulse;
     // The guide hand's pulse and its move to the next tile.
     SequencePtr sequence;
     TweenPtr m_HandMove;

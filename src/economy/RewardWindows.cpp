@@ -4,6 +4,7 @@
 #include "economy/DailyRewardPanel.h"
 #include "economy/GiftRewardPanel.h"
 #include "economy/ShopPanel.h"
+#include "economy/TurnTablePanel.h"
 
 namespace pv {
 
@@ -12,6 +13,7 @@ void RegisterRewardWindows(Templates& templates, const std::shared_ptr<Font>& fo
     DailyRewardPanel::Register(templates, font);
     ShopPanel::Register(templates, font);
     AdRewardPanel::Register(templates, font);
+    TurnTablePanel::Register(templates, font);
 }
 
 } // namespace pv

@@ -1,6 +1,6 @@
 #pragma once
 // The reward and shop windows' templates: the gift list, the daily gift, the shop and the
-// advertisement prop offer, each under its UIPath. The composition root registers them once;
+// advertisement prop offer and the spin wheel, each under its UIPath. The composition root registers them once;
 // tests that play the game screen register the same ones.
 //
 //     RegisterRewardWindows(Templates::Current(), font);

@@ -2,6 +2,7 @@
 
 #include "assets/ColorRamp.h"
 #include "assets/Sdf.h"
+#include "assets/WheelPainter.h"
 
 #include <nlohmann/json.hpp>
 
@@ -661,6 +662,15 @@ std::vector<IconPainter::Entry> IconPainter::Entries() const {
         GiftBox(ui, ButtonColour(ui, "green", Color::Rgba8(92, 196, 106)),
                 ButtonColour(ui, "plum", ui.accent)));
     add("coin_pile", 256, 256, CoinPile(ui));
+    // The spin wheel.
+    add("wheel_plate", WheelPainter::kPlate, WheelPainter::kPlate, WheelPainter::Plate(ui));
+    add("wheel_peg", 48, 48, WheelPainter::Peg(ui));
+    add("wheel_needle", 96, 132, WheelPainter::Needle(ui));
+    add("wheel_hub", 192, 192, WheelPainter::Hub(ui));
+    add("wheel_spin", 160, 160, WheelPainter::Spin(ui));
+    add("wheel_rays", 256, 256, WheelPainter::Rays(ui));
+    add("wheel_cash", 160, 112, WheelPainter::Cash(ui));
+    add("video", 96, 96, WheelPainter::Video(ui));
     add("toggle_on", 160, 88, Toggle(ui, true));
     add("toggle_off", 160, 88, Toggle(ui, false));
     add("mask", 240, 240, [](Paint& o, Vec2 p, float px) {
