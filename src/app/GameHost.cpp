@@ -6,6 +6,7 @@
 #include "audio/AudioManager.h"
 #include "audio/AudioModule.h"
 #include "backends/curl/AnalyticsCollector.h"
+#include "backends/curl/CurlHttpClient.h"
 #include "backends/headless/DirectoryResourceFiles.h"
 #include "backends/headless/MemoryObjectDatabase.h"
 #include "backends/headless/MemoryPreferenceStore.h"
@@ -13,6 +14,8 @@
 #include "backends/offline/BundledRemoteSettings.h"
 #include "backends/offline/HouseAdSdk.h"
 #include "backends/offline/LocalAnalytics.h"
+#include "backends/offline/LocaleNativeBridge.h"
+#include "backends/offline/ServicesAttributionSdk.h"
 #include "backends/sdl/SdlAudioDevice.h"
 #include "backends/sdl/SdlClipboardShareSheet.h"
 #include "backends/sdl/SdlFontLocator.h"
@@ -51,8 +54,13 @@
 #include "services/AdsWrapper.h"
 #include "services/AnalyticsManager.h"
 #include "services/EventManager.h"
+#include "services/GDPRConsent.h"
+#include "services/KochavaAttributionHandler.h"
 #include "services/NativeUtil.h"
+#include "services/SessionManager.h"
+#include "services/SessionRequest.h"
 #include "services/Util.h"
+#include "services/WebRequest.h"
 #include "shell/GameManager.h"
 #include "shell/GameSceneManager.h"
 #include "shell/SaveNotice.h"
@@ -166,6 +174,10 @@ struct GameHost::Parts {
     std::unique_ptr<SdlClipboardShareSheet> shareSheet;
     // Outlives the engine's scene objects, which find it gone through a weak handle.
     std::unique_ptr<HouseAdSdk> ads;
+    // The attribution and consent servers' client and the desktop's attribution SDK and host bridge.
+    std::unique_ptr<CurlHttpClient> http;
+    std::unique_ptr<ServicesAttributionSdk> attribution;
+    LocaleNativeBridge nativeBridge;
     std::unique_ptr<Engine> engine;
     std::unique_ptr<TextureAtlas> atlas;
     std::unique_ptr<GlyphAtlas> glyphs;
@@ -175,6 +187,12 @@ struct GameHost::Parts {
     SdlRenderer& Renderer() { return window ? window->Renderer() : *offscreen; }
 
     ~Parts() {
+        // A request still running is abandoned (before the engine's queue it answers on goes):
+        // its answer is dropped and no callback runs.
+        if (SessionRequest::CheckInstance()) SessionRequest::Instance().Destroy();
+        GDPRConsent::Instance().Abandon();
+        WebRequest::SetClient(nullptr);
+        http.reset();
         if (engine) {
             // Scene objects first: they hold pictures of the atlas and the font.
             engine.reset();
@@ -182,6 +200,10 @@ struct GameHost::Parts {
         font.reset();
         DataManager::SetAtlas(nullptr);
         ForgetRunWideObjects();
+        KochavaAttributionHandler::SetSdk(nullptr);
+        SessionManager::SetNativeBridge(nullptr);
+        SessionRequest::SetServer({});
+        GDPRConsent::SetServer({});
         AnalyticsManager::SetServices({});
         NativeUtil::SetShareSheet(nullptr);
         Util::SetHost(nullptr);
@@ -391,7 +413,26 @@ std::unique_ptr<GameHost> GameHost::Create(const GameHostOptions& options) {
     p->ads = std::make_unique<HouseAdSdk>(*p->engine, std::move(ads));
     Node* adsNode = Node::Create("AdsWrapper");
     adsNode->DontDestroyOnLoad();
-    adsNode->AddComponent<AdsWrapper>(p->ads.get(), p->platform.get(), HouseAdUnits());
+    // Install attribution and the consent question: each server only when the services file names
+    // one. Requests run on the client's own thread; their answers come back on the main thread.
+    CurlHttpClientOptions httpOptions;
+    httpOptions.connectTimeout = std::chrono::seconds(5);
+    httpOptions.totalTimeout = std::chrono::seconds(15);
+    httpOptions.queue = &p->engine->Queue();
+    p->http = std::make_unique<CurlHttpClient>(httpOptions);
+    WebRequest::SetClient(p->http.get());
+    SessionRequest::SetServer(p->services.attributionServer);
+    GDPRConsent::SetServer(p->services.consentServer);
+    SessionManager::SetNativeBridge(&p->nativeBridge);
+    p->attribution = std::make_unique<ServicesAttributionSdk>(
+        p->services.attribution, p->platform->DeviceUniqueId(), p->engine->Queue().GetPoster());
+    KochavaAttributionHandler::SetSdk(p->attribution.get());
+    p->attribution->SetAttributionListener(
+        [](const std::string& text) { KochavaAttributionHandler::OnAttribution(text); });
+    adsNode->AddComponent<AdsWrapper>(p->ads.get(), p->platform.get(), HouseAdUnits(), p->attribution.get());
+    Node* sessionNode = Node::Create("SessionManager");
+    sessionNode->AddComponent<SessionManager>();
+    p->attribution->Start("plumvale");
     return std::unique_ptr<GameHost>(new GameHost(std::move(p)));
 }
 

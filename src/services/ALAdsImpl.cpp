@@ -1,4 +1,5 @@
 #include "services/ALAdsImpl.h"
+#include "services/SessionManager.h"
 
 #include "economy/PlayerDataModule.h"
 #include "engine/base/Log.h"
@@ -158,6 +159,7 @@ bool ALAdsImpl::ShowInterstitial(const std::string& Placement, std::function<voi
     }
     kLog.Debug("ShowInterstitial");
     InterstitialAdDismissCallback = std::move(closeHandler);
+    if (SessionManager* session = SessionManager::Instance()) session->adShow = true;
     m_sdk->ShowInterstitial(interstitialAdUnitId, Placement);
     return true;
 }
@@ -172,6 +174,7 @@ void ALAdsImpl::ShowRewardedVideo(const std::string& placement, std::function<vo
     kLog.Debug("ShowRewardedVideo");
     adRewardCallback = std::move(rewardCallback);
     adCloseCallback = std::move(closeCallback);
+    if (SessionManager* session = SessionManager::Instance()) session->adShow = true;
     m_sdk->ShowRewardedAd(rewardedAdUnitId, placement);
 }
 
@@ -222,12 +225,14 @@ void ALAdsImpl::OnLoadFailed(AdFormat format, int errorCode) {
 void ALAdsImpl::OnDisplayFailed(AdFormat format, int errorCode) {
     if (format == AdFormat::Interstitial && m_interstitialHandlersOn) {
         kLog.Debug("InterstitialFailedToDisplayEvent : {}", errorCode);
+        if (SessionManager* session = SessionManager::Instance()) session->adShow = false;
         Raise(EventName::ADS_INTERSTITAL_SHOW_FAIL);
         RequestInterstitial();
     } else if (format == AdFormat::Rewarded && m_rewardedHandlersOn) {
         RequestRewardedVideo();
         kLog.Debug("OnRewardedAdFailedToDisplayEvent : {}", errorCode);
         Raise(EventName::ADS_REWARD_SHOW_FAIL);
+        if (SessionManager* session = SessionManager::Instance()) session->adShow = false;
     }
 }
 

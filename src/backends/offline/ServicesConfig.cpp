@@ -94,9 +94,41 @@ bool ReadCollector(const json& value, ServicesConfig& into, std::string& why,
     return true;
 }
 
+// A server's base address: https, or http to this machine; the empty text turns the service off.
+template <std::string ServicesConfig::*Member>
+bool ReadServer(const json& value, ServicesConfig& into, std::string& why,
+                std::vector<std::string>& /*problems*/) {
+    if (!value.is_string()) {
+        why = "is not an address";
+        return false;
+    }
+    const auto& url = value.get_ref<const std::string&>();
+    if (!url.empty() && !IsAcceptedServerUrl(url)) {
+        why = "is neither https:// nor http:// to this machine; that service stays off";
+        return false;
+    }
+    into.*Member = url;
+    return true;
+}
+
+template <std::string ServicesConfig::*Member>
+bool ReadText(const json& value, ServicesConfig& into, std::string& why,
+              std::vector<std::string>& /*problems*/) {
+    if (!value.is_string()) {
+        why = "is not a text";
+        return false;
+    }
+    into.*Member = value.get<std::string>();
+    return true;
+}
+
 constexpr Field<ServicesConfig> kFields[] = {
     {"ads", ReadAds},
     {"analyticsCollector", ReadCollector},
+    {"attributionServer", ReadServer<&ServicesConfig::attributionServer>},
+    {"consentServer", ReadServer<&ServicesConfig::consentServer>},
+    {"attribution", ReadText<&ServicesConfig::attribution>},
+    {"pushMessages", ReadText<&ServicesConfig::pushMessages>},
 };
 
 template <class Config, std::size_t N>

@@ -33,6 +33,14 @@ struct ServicesConfig {
     AdsServiceConfig ads;
     // Where analytics batches are also posted; empty: nowhere (the local sinks only).
     std::string analyticsCollector;
+    // The attribution server's base address (installs are posted to its /r/attr/); empty: off.
+    std::string attributionServer;
+    // The consent-configuration server's base address; empty: off, the player is not asked.
+    std::string consentServer;
+    // What the desktop attribution SDK answers (JSON text); empty: no attribution yet.
+    std::string attribution;
+    // A JSON file of push messages the desktop push service delivers; empty: none.
+    std::string pushMessages;
 
     // Reads `text`; `source` names it in the log line. `problems` (when given) receives one entry
     // per thing that was skipped, in file order.
