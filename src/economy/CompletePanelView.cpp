@@ -10,7 +10,6 @@
 #include "engine/ui/Text.h"
 #include "text/LocalizationKeys.h"
 #include "ui/ColorGradualChange.h"
-#include "ui/JellyAnimition.h"
 #include "ui/SparkleBurst.h"
 #include "ui/ViewBuilder.h"
 
@@ -183,7 +182,6 @@ void BuildWinPage(Node* panel, const std::shared_ptr<Font>& font) {
     BuildSlider(page, font);
     BuildGift(page);
     Node* next = V::MakeButton(P::NextLevel, page, kNext, kNextSize, "button_green", kGreen);
-    next->AddComponent<JellyAnimition>(); // the button to press next
     V::Localized(V::Label(P::NextLevelText, V::Place("Caption", next, {0, 6}, kNextSize), font, 56),
                  LocalizationKeys::NextLevel);
     Node* replay = V::MakeButton(P::SuccessRetry, page, kReplay, kReplaySize, "button_blue", kBlue);

@@ -12,7 +12,6 @@
 #include "text/LocalizationKeys.h"
 #include "ui/ClickAudio.h"
 #include "ui/ColorGradualChange.h"
-#include "ui/JellyAnimition.h"
 #include "ui/TipsPanel.h"
 #include "ui/UIPath.h"
 #include "ui/ViewBuilder.h"
@@ -154,7 +153,6 @@ Node* TipsPanelView::Build(Node* parent, const std::shared_ptr<Font>& font) {
 
     Node* close = V::MakeButton(P::CloseBtn, panel, kClose, kCloseSize, "button_green", kGreen);
     V::Localized(V::Label("Text", close, font, 50), LocalizationKeys::Close);
-    close->AddComponent<JellyAnimition>();
     close->AddComponent<ClickAudio>();
 
     auto* window = root->AddComponent<TipsPanel>();
