@@ -204,6 +204,17 @@ ParsedLine ScriptDriver::Parse(std::string_view line) {
         c.group = *group;
         c.x = static_cast<float>(*x);
         c.y = static_cast<float>(*y);
+    } else if (name == "drag") {
+        if (!expect(3, "PATH DX DY")) return parsed;
+        const auto x = Number(words[2]);
+        const auto y = Number(words[3]);
+        if (!x || !y || std::fabs(*x) > 1e5 || std::fabs(*y) > 1e5)
+            return fail(
+                fmt::format("'drag' needs a move DX DY in canvas units, not '{} {}'", words[2], words[3]));
+        c.kind = Kind::Drag;
+        c.argument = words[1];
+        c.x = static_cast<float>(*x);
+        c.y = static_cast<float>(*y);
     } else if (name == "tap" || name == "screenshot" || name == "dump") {
         if (!expect(1, name == "tap" ? "one node path" : "one file name")) return parsed;
         c.kind = name == "tap" ? Kind::Tap : name == "screenshot" ? Kind::Screenshot : Kind::Dump;
@@ -305,6 +316,9 @@ ScriptDriver::Result ScriptDriver::Execute(const ScriptCommand& command) {
     case Kind::Tap:
         ok = TapNode(command.argument, error);
         break;
+    case Kind::Drag:
+        ok = DragNode(command, error);
+        break;
     case Kind::Back:
         ScriptedPointer(engine, kFrame).Back();
         break;
@@ -385,19 +399,34 @@ bool ScriptDriver::TapTile(const ScriptCommand& command, std::string& error) {
     return true;
 }
 
-bool ScriptDriver::TapNode(const std::string& path, std::string& error) {
+Node* ScriptDriver::ShowingNode(const std::string& path, std::string& error) {
     SceneManager& scenes = m_host->GetEngine().Scenes();
     Node* node = scenes.ActiveScene().Root().Find(path);
     if (!node) node = scenes.PersistentRoot().Find(path);
     if (!node) {
         error = fmt::format("no node '{}'", path);
-        return false;
+        return nullptr;
     }
     if (!node->ActiveInHierarchy()) {
         error = fmt::format("node '{}' is not showing", path);
-        return false;
+        return nullptr;
     }
+    return node;
+}
+
+bool ScriptDriver::TapNode(const std::string& path, std::string& error) {
+    Node* node = ShowingNode(path, error);
+    if (!node) return false;
     ScriptedPointer(m_host->GetEngine(), kFrame).Tap(node->LocalToWorld(node->LocalRect().Center()));
+    return true;
+}
+
+bool ScriptDriver::DragNode(const ScriptCommand& command, std::string& error) {
+    constexpr int kSwipeFrames = 6;
+    Node* node = ShowingNode(command.argument, error);
+    if (!node) return false;
+    const Vec2 from = node->LocalToWorld(node->LocalRect().Center());
+    ScriptedPointer(m_host->GetEngine(), kFrame).Slide(from, from + Vec2{command.x, command.y}, kSwipeFrames);
     return true;
 }
 

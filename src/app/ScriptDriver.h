@@ -24,13 +24,29 @@
 
 namespace pv {
 
+class Node;
+
 struct ScriptCommand {
-    enum class Kind { Wait, Settle, TapTile, Tap, Back, Screenshot, Dump, SetPref, Clock, Restart, Quit, Stats };
+    enum class Kind {
+        Wait,
+        Settle,
+        TapTile,
+        Tap,
+        Drag,
+        Back,
+        Screenshot,
+        Dump,
+        SetPref,
+        Clock,
+        Restart,
+        Quit,
+        Stats
+    };
     Kind kind = Kind::Quit;
     double seconds = 0;   // wait
     int group = 0;        // tap-tile
-    float x = 0, y = 0;   // tap-tile, in tile units
-    std::string argument; // tap: the node path; screenshot, dump: the file; set-pref: the key
+    float x = 0, y = 0;   // tap-tile, in tile units; drag: the move, in canvas units
+    std::string argument; // tap, drag: the node path; screenshot, dump: the file; set-pref: the key
     nlohmann::json value; // set-pref: a whole number (int), a number with a fraction (float) or a string
     std::int64_t clockSeconds = 0; // clock
 };
@@ -90,6 +106,10 @@ private:
     bool Settle(std::string& error);
     bool TapTile(const ScriptCommand& command, std::string& error);
     bool TapNode(const std::string& path, std::string& error);
+    // A quick swipe from the node's centre by (x, y) over a few frames, so a scroll view glides on.
+    bool DragNode(const ScriptCommand& command, std::string& error);
+    // The node at `path` when it is showing, else null with the reason in `error`.
+    Node* ShowingNode(const std::string& path, std::string& error);
     static bool SetPref(const std::string& key, const nlohmann::json& value, std::string& error);
 
     HostFactory m_factory;
