@@ -232,7 +232,7 @@ void GameController::Start() {
     RefreshBackgroundThemeChange(player.BackgroundTheme());
     RefreshMoney(player.Money());
 
-    SetActive(BalanceObj, (player.ShowBalance() || player.ShowNewBalance()) && !guide);
+    RefreshBalanceObj();
 
     if (guide) {
         LoadGuideLevel();
@@ -325,6 +325,9 @@ void GameController::ConnectButtons() {
     connect(ShopBtn, &GameController::OnShopBtnClick);
     connect(TurnTableBtn, &GameController::OnTurnTableBtnClick);
     connect(TipsBtn, &GameController::OnTipsBtnClick);
+    connect(BalanceBtn, &GameController::OnBalanceBtnClick);
+    connect(KeepPlayBtn, &GameController::OnKeepPlayBtnClick);
+    connect(BalanceNewBtn, &GameController::OnBalanceNewBtnClick);
 }
 
 // --- loading a level ------------------------------------------------------------------------------
@@ -788,7 +791,7 @@ void GameController::FinishPendingWin() {
                         player.Balance() != *balanceBefore;
     if (!cashed) {
         const Decimal bonus = pv::CompletePanel::RewardBalance();
-        if (bonus > Decimal()) player.SetBalance(*balanceBefore + bonus);
+        if (bonus > Decimal()) UpdateBalance(bonus);
     }
     const bool counted = win->AddStarNum <= 0 || player.CurStarNum() != win->CurStarNum;
     if (!counted) {
@@ -1030,10 +1033,6 @@ void GameController::RefreshBackgroundThemeChange(int Count) {
 
 void GameController::RefreshMoney(int Count) {
     if (Text* coins = CoinCountText.Get()) coins->SetText(std::to_string(Count));
-}
-
-void GameController::OnBalanceUIRefresh(const EventInfo& /*info*/) {
-    // The cash balance display answers this once the balance screen exists.
 }
 
 // --- difficulty adjustment ------------------------------------------------------------------------

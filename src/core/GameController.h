@@ -12,6 +12,7 @@
 #include "core/GameLevel.h"
 #include "core/HistoryData.h"
 #include "core/LevelHistoryData.h"
+#include "engine/base/Decimal.h"
 #include "engine/base/Math.h"
 #include "engine/scene/Component.h"
 #include "engine/time/Routine.h"
@@ -173,6 +174,22 @@ public:
     // Stops the progress bar where it is.
     void StopSliderAni();
 
+    // --- the cash balance (GameControllerCash.cpp) ---
+    // Adds `balance` to the stored balance, shows it in the header with a floating "+ amount", and
+    // sends each of the 60, 80, 90 and 99 dollar marks the new balance reaches, once per install.
+    void UpdateBalance(const Decimal& balance);
+    // Whether merges of this play may earn cash: a first play of a new level that has failed at most
+    // once and was never restarted, outside the guided level, in the per-merge cash mode.
+    bool ShouldAddBalance() const;
+    // The floating button to the cash window: three pulses, then it hides itself.
+    void ShowBalanceThumbnail();
+    void HideBalanceThumbnail();
+    // The header's balance group shows in either cash mode, outside the guided level.
+    void RefreshBalanceObj();
+    void OnBalanceBtnClick();
+    void OnKeepPlayBtnClick();
+    void OnBalanceNewBtnClick();
+
     // --- buttons and change handlers ---
     void OnMenuBtnClick();
     void OnShopBtnClick();
@@ -243,6 +260,8 @@ private:
     // The guide hand's pulse and its move to the next tile.
     SequencePtr sequence;
     TweenPtr m_HandMove;
+    // The floating cash button's three pulses.
+    SequencePtr m_BalanceNewPulse;
 };
 
 } // namespace pv

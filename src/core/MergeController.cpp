@@ -7,11 +7,18 @@
 #include "core/HistoryData.h"
 #include "core/MergeRules.h"
 #include "core/PropRules.h"
+#include "economy/DataManager.h"
+#include "economy/GameDefine.h"
+#include "economy/PlayerDataModule.h"
+#include "economy/PlayerPrefsUtil.h"
 #include "engine/base/Log.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Text.h"
+#include "services/AnalyticsManager.h"
 #include "shell/GameManager.h"
+#include "ui/UIManager.h"
+#include "ui/UIPath.h"
 
 #include <fmt/format.h>
 
@@ -35,6 +42,8 @@ constexpr float kPopDownTime = 0.1f;
 constexpr float kFloatRise = 150.0f;
 constexpr float kFloatStart = 70.0f;
 constexpr float kFloatTime = 0.75f;
+// Above this balance no chain earns cash.
+constexpr const char* kBalanceCeiling = "99.9";
 
 const std::vector<std::int32_t> kGuideTray{7, 6, 5, 4, 3};
 
@@ -353,12 +362,43 @@ void MergeController::FloatPoints(std::int32_t points, Node* raised) {
     Tweens::Fade(fade, 0.0f, kFloatTime)->SetEase(Ease::InQuad);
 }
 
+Decimal MergeController::ChainCash(std::int32_t level, std::int32_t combo) {
+    // In cents: early levels pay more, late levels take some of the chain bonus back.
+    std::int64_t cents = level <= 14 ? 2 : level <= 59 ? 1 : level <= 119 ? 0 : level <= 179 ? -1 : -2;
+    if (combo >= 3 && combo <= 6) cents += combo - 2;
+    if (cents <= 0) return Decimal();
+    return *Decimal::Parse("0.0" + std::to_string(cents));
+}
+
 void MergeController::AddBalance() {
-    // Will credit the cash balance for the chain that just ended, by its Combo.
+    GameController* game = GameController::Instance();
+    if (!game || Combo <= 2 || !game->ShouldAddBalance()) return;
+    PlayerDataModule& player = PlayerDataModule::Instance();
+    Decimal amount = ChainCash(player.CurrentLevel(), Combo);
+    if (player.Balance() > *Decimal::Parse(kBalanceCeiling)) amount = Decimal();
+    if (amount.IsZero()) {
+        if (PlayerPrefsUtil::GetInt(GameDefine::StopBalance, 0) != 1) {
+            AnalyticsManager::Instance().SendEvent(AnalyticsEvents::LevelOfStopBalance,
+                                                   std::to_string(player.CurrentLevel()));
+            PlayerPrefsUtil::SetInt(GameDefine::StopBalance, 1);
+        }
+        return;
+    }
+    game->UpdateBalance(amount);
 }
 
 void MergeController::ShowBalanceDialog() {
-    // Will offer the cash reward window when the chain's balance step asks for it.
+    if (Combo <= 3) return;
+    PlayerDataModule& player = PlayerDataModule::Instance();
+    if (!player.ShowNewBalance()) return;
+    const Decimal balance = player.Balance();
+    if (balance <= Decimal()) return;
+    const Decimal total =
+        Decimal::Parse(PlayerPrefsUtil::GetString(GameDefine::CashTotal)).value_or(Decimal());
+    const std::optional<Decimal> after =
+        Decimal::Add(balance, DataManager::GetLevelCash(player.BalanceLevel()));
+    if (!after || *after >= total) return;
+    UIManager::Instance().ShowUI(UIPath::CashRewardPanel, {false});
 }
 
 void MergeController::CheckGameOver() {

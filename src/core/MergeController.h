@@ -7,6 +7,7 @@
 #include "core/GameLevel.h"
 #include "core/HistoryData.h"
 #include "core/LevelHistoryData.h"
+#include "engine/base/Decimal.h"
 #include "engine/scene/Component.h"
 #include "engine/time/Routine.h"
 #include "engine/tween/Tween.h"
@@ -69,6 +70,14 @@ public:
     int CardCount() const;
     bool IsCardFull() const { return CardCount() > MaxCardNum - 1; }
 
+    // The cash hooks, run in this order when a chain of `Combo` merges ends: the per-merge cash
+    // of a chain of three or more, and the cash window's offer after a chain of four or more.
+    void AddBalance();
+    void ShowBalanceDialog();
+    // The cash a chain of `combo` merges earns at current level `level`, before the balance ceiling:
+    // 0 when it earns nothing.
+    static Decimal ChainCash(std::int32_t level, std::int32_t combo);
+
     void Awake() override;
     void OnDestroy() override;
 
@@ -81,8 +90,6 @@ private:
     // the tray and fade.
     static void PopRaised(Node* raised);
     void FloatPoints(std::int32_t points, Node* raised);
-    void AddBalance();
-    void ShowBalanceDialog();
     void CheckGameOver();
     void Rest();
 

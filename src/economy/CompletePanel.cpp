@@ -351,12 +351,14 @@ void CompletePanel::OpenGift(const std::string& id) {
 }
 
 void CompletePanel::AddBalance(const Decimal& bonus) {
+    // Through the game screen, which floats the amount up from its header and sends the marks the
+    // balance reaches; without a screen the balance is stored alone.
+    if (GameController* game = GameController::Instance()) {
+        game->UpdateBalance(bonus);
+        return;
+    }
     PlayerDataModule& player = PlayerDataModule::Instance();
-    const Decimal balance = player.Balance() + bonus;
-    player.SetBalance(balance);
-    // The header shows the balance too; keep it in step.
-    if (GameController* game = GameController::Instance())
-        if (Text* header = game->BalanceText.Get()) header->SetText(balance.ToString());
+    player.SetBalance(player.Balance() + bonus);
 }
 
 Decimal CompletePanel::RewardBalance() {

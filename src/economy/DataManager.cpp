@@ -1,5 +1,6 @@
 #include "economy/DataManager.h"
 
+#include "economy/CashTable.h"
 #include "engine/base/Log.h"
 #include "engine/render/ImageScale.h"
 #include "engine/ui/Screen.h"
@@ -400,6 +401,28 @@ std::optional<TipLevel> DataManager::GetTipLevelData() const {
     auto level = TipLevel::FromJson(*text, &reason);
     if (!level) kLog.Error("how-to-play script '{}' is damaged: {}", kTipLevelKey, reason);
     return level;
+}
+
+// --- the cash table -------------------------------------------------------------------------------
+
+bool DataManager::UpdateCashConfig(int version) {
+    return CashTable::Instance().UpdateCashConfig(version);
+}
+
+bool DataManager::InitCash(std::string_view cash) {
+    return CashTable::Instance().InitCash(cash);
+}
+
+Decimal DataManager::GetLevelCash(std::int32_t LevelNum) {
+    for (const auto& [key, amount] : CashTable::Instance().cashData)
+        if (key == LevelNum) return amount;
+    return Decimal();
+}
+
+std::pair<std::int32_t, Decimal> DataManager::NextCash(std::int32_t level) {
+    for (const auto& entry : CashTable::Instance().cashData)
+        if (entry.first >= level) return entry;
+    return {20000, Decimal()};
 }
 
 } // namespace pv

@@ -17,6 +17,7 @@
 // tools) every picture is its own texture.
 
 #include "core/FloatVec2.h"
+#include "engine/base/Decimal.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/TextureAtlas.h"
 #include "engine/res/Resources.h"
@@ -30,6 +31,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace pv {
@@ -99,6 +101,16 @@ public:
     Routine LoadAudioClipASync();
     // The how-to-play script, read afresh at every call; none when it is missing or damaged.
     std::optional<TipLevel> GetTipLevelData() const;
+
+    // --- the cash table (the one way in to it; the table itself lives for the whole run) ---
+    // Loads version `version` of "Data/base" (negative: the last) and keeps it as the player's.
+    static bool UpdateCashConfig(int version);
+    // Reads one version's text "key|amount|key|amount..." as the table in use.
+    static bool InitCash(std::string_view cash);
+    // The amount of the table reward numbered `LevelNum`; 0 when the table has none.
+    static Decimal GetLevelCash(std::int32_t LevelNum);
+    // The first reward, in table order, numbered `level` or more; (20000, 0) when there is none.
+    static std::pair<std::int32_t, Decimal> NextCash(std::int32_t level);
 
     // The resource keys the catalogue reads.
     static std::string CardIconKey(std::int32_t theme, std::int32_t value);

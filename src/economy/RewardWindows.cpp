@@ -1,6 +1,7 @@
 #include "economy/RewardWindows.h"
 
 #include "economy/AdRewardPanel.h"
+#include "economy/CashRewardPanel.h"
 #include "economy/DailyRewardPanel.h"
 #include "economy/GiftRewardPanel.h"
 #include "economy/ShopPanel.h"
@@ -14,6 +15,7 @@ void RegisterRewardWindows(Templates& templates, const std::shared_ptr<Font>& fo
     ShopPanel::Register(templates, font);
     AdRewardPanel::Register(templates, font);
     TurnTablePanel::Register(templates, font);
+    CashRewardPanel::Register(templates, font);
 }
 
 } // namespace pv

@@ -1,7 +1,6 @@
 #include "shell/LoadPanel.h"
 
 #include "audio/SettingModule.h"
-#include "economy/CashTable.h"
 #include "economy/DataManager.h"
 #include "economy/GameDefine.h"
 #include "economy/PlayerDataModule.h"
@@ -65,15 +64,14 @@ void LoadPanel::SelectLanguage() {
 }
 
 void LoadPanel::LoadCashTable() {
-    CashTable& table = CashTable::Instance();
     const std::string stored = PlayerPrefsUtil::GetString(GameDefine::CashData);
     if (stored.empty()) {
-        table.UpdateCashConfig(-1);
+        DataManager::UpdateCashConfig(-1);
         return;
     }
-    if (table.InitCash(stored)) return;
+    if (DataManager::InitCash(stored)) return;
     // A damaged stored table is read again from the resource, in the version the player had.
-    table.UpdateCashConfig(PlayerDataModule::Instance().BalanceConfig());
+    DataManager::UpdateCashConfig(PlayerDataModule::Instance().BalanceConfig());
 }
 
 void LoadPanel::RunBar() {

@@ -126,14 +126,6 @@ public:
         RegisterRewardWindows(templates, nullptr);
         TipsPanelView::Register(templates, {});
         RegisterMenuWindows(templates, nullptr);
-        for (const char* path : {UIPath::CashRewardPanel})
-            templates.Register(path, [this, path](Node* parent) {
-                Node* node = Node::Create("Window", parent);
-                auto* window = node->AddComponent<NotedWindow>();
-                window->Path = path;
-                window->Journal = &Windows;
-                return node;
-            });
         Random::Shared().Seed(seed);
         PlayerDataModule::Instance();
 
