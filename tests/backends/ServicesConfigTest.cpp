@@ -22,6 +22,20 @@ TEST(ServicesConfigTest, ReadsEverySettingOfAGoodFile) {
     EXPECT_TRUE(log.Errors().empty());
 
     EXPECT_DOUBLE_EQ(ServicesConfig::Parse(R"({"ads": {"fill": "never"}})", "test").ads.fill, 0.0);
+
+    // The attribution and consent servers keep the address rule; the texts are taken as they stand.
+    std::vector<std::string> problems;
+    const ServicesConfig servers = ServicesConfig::Parse(
+        R"({"attributionServer": "http://127.0.0.1:9/", "consentServer": "http://consent.example.org",
+            "attribution": "{\"network\":\"x\"}", "pushMessages": 3})",
+        "test", &problems);
+    EXPECT_EQ(servers.attributionServer, "http://127.0.0.1:9/");
+    EXPECT_EQ(servers.consentServer, "");
+    EXPECT_EQ(servers.attribution, R"({"network":"x"})");
+    EXPECT_EQ(servers.pushMessages, "");
+    EXPECT_EQ(problems.size(), 2u);
+    EXPECT_EQ(ServicesConfig::Parse(R"({"consentServer": "https://c.example.org"})", "test").consentServer,
+              "https://c.example.org");
     EXPECT_DOUBLE_EQ(ServicesConfig::Parse(R"({"ads": {"fill": "always"}})", "test").ads.fill, 1.0);
 }
 
