@@ -156,9 +156,11 @@ void BuildHead(Node* root, const std::shared_ptr<Font>& font) {
 void BuildBalance(Node* root, const std::shared_ptr<Font>& font) {
     Node* balance = V::Place(P::BalanceObj, root, kBalanceObj, {320, 80});
     V::Picture(balance, "button_green", kPanel);
-    V::Label(P::BalanceText, balance, font, 40);
+    V::Icon("CashIcon", balance, "cash_stack", {72, 72}, {-124, 2}, kGold);
+    V::Label(P::BalanceText, V::Place("Amount", balance, {30, 0}, {240, 80}), font, 40);
     V::MakeButton(P::BalanceBtn, balance, {0, 0}, {320, 80}, "", Color::Rgba8(0, 0, 0, 0));
-    Node* newBtn = V::MakeButton(P::BalanceNewBtn, balance, {0, 0}, {320, 80}, "", Color::Rgba8(0, 0, 0, 0));
+    // The floating button under the header that offers the cash window again.
+    Node* newBtn = V::MakeButton(P::BalanceNewBtn, balance, {0, -120}, {150, 150}, "cash_stack", kGold);
     newBtn->SetActive(false);
     Node* add = V::Place(P::BalanceAddObj, balance, {220, 0}, {140, 60});
     V::Label("Amount", add, font, 34, "", kGold);

@@ -439,6 +439,38 @@ Shader Close(const UiRecipe& ui) {
     };
 }
 
+// Three green banknotes fanned out behind a gold coin: the cash window's picture.
+Shader CashStack(const UiRecipe& ui) {
+    const Color green = ButtonColour(ui, "green", Color::Rgba8(92, 196, 106));
+    const Style note = FaceStyle(green, DarkEdge(green), 5);
+    const Style oval = FaceStyle(Tone(green, 0.35f), DarkEdge(green), 3);
+    const Style coin = FaceStyle(ui.gold, DarkEdge(ui.gold), 5);
+    const Style rim = FaceStyle(Tone(ui.gold, 0.3f), DarkEdge(ui.gold), 3);
+    return [=](Paint& out, Vec2 p, float px) {
+        for (int i = 0; i < 3; ++i) {
+            const Vec2 c{120.0f + 10.0f * static_cast<float>(i), 110.0f + 18.0f * static_cast<float>(i)};
+            const float turn = 0.28f - 0.2f * static_cast<float>(i);
+            Sticker(
+                out, p, px,
+                [c, turn](Vec2 q) {
+                    return Box(Rotate(q - c, turn), {92, 50}, 10);
+                },
+                note, 10, 98);
+            Sticker(
+                out, p, px,
+                [c, turn](Vec2 q) {
+                    return Ellipse(Rotate(q - c, turn), {34, 24});
+                },
+                oval, 30, 80);
+        }
+        const Vec2 k{78, 178};
+        Sticker(
+            out, p, px, [k](Vec2 q) { return Circle(q - k, 50); }, coin, 10, 98);
+        Sticker(
+            out, p, px, [k](Vec2 q) { return Circle(q - k, 32); }, rim, 30, 80);
+    };
+}
+
 float GearShape(Vec2 p) {
     const Vec2 q = p - Vec2{64, 62};
     const float a = std::atan2(q.y, q.x);
@@ -654,6 +686,7 @@ std::vector<IconPainter::Entry> IconPainter::Entries() const {
     add("check", 96, 96, Check(ui));
     add("lock", 128, 128, Lock(ui));
     add("wheel", 160, 160, Wheel(ui));
+    add("cash_stack", 256, 256, CashStack(ui));
     // The daily gift's three boxes and its heap of coins.
     const Color gold = ui.gold;
     add("gift_box_red", 256, 320, GiftBox(ui, ButtonColour(ui, "red", Color::Rgba8(240, 90, 94)), gold));
