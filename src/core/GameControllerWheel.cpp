@@ -31,6 +31,8 @@ constexpr float kPulseScale = 1.2f;
 constexpr float kPulseGrow = 0.3f;
 constexpr float kPulseTurns = 720.0f; // two turns, counter-clockwise
 constexpr float kPulseTurnSeconds = 1.5f;
+constexpr Color kReady = Color::Rgba8(0xFF, 0xFF, 0xFF);
+constexpr Color kCooling = Color::Rgba8(0xFF, 0xFF, 0xFF, 0x90);
 
 std::int64_t ParseTime(const std::string& text) {
     std::int64_t value = 0;
@@ -44,6 +46,8 @@ std::int64_t ParseTime(const std::string& text) {
 
 void GameController::SetTurnTableTappable(bool tappable) {
     if (Button* button = TurnTableBtn.Get()) button->SetInteractable(tappable);
+    // A cooling wheel is drawn faded, so the countdown under it reads as "not yet".
+    if (Image* image = TurnTableImage.Get()) image->SetColor(tappable ? kReady : kCooling);
 }
 
 void GameController::RefreshTurnTableTime() {

@@ -44,6 +44,7 @@ using SceneParts::FindPart;
 using SceneParts::SetActive;
 
 constexpr Vec2 kPanelSize{1000, 1300};
+constexpr const char* kFreeSpin = "FreeSpinText";
 constexpr Vec2 kWheelCentre{0, 90};
 constexpr float kWheelSize = 760;
 constexpr float kIconRadius = 250;
@@ -190,6 +191,10 @@ Node* Build(Node* parent, const std::shared_ptr<Font>& font) {
     amount->AddComponent<CanvasGroup>()->SetBlocksRaycasts(false);
     V::Label("Text", amount, font, 96, "", kInk);
 
+    // Under the wheel until the first spin: the spin is free.
+    V::Localized(V::Label("Text", V::Place(kFreeSpin, content, {0, -420}, {820, 100}), font, 60, "", kInk),
+                 LocalizationKeys::WheelFreeSpin);
+
     Node* watch = V::MakeButton(P::WatchAdButton, content, kWatch, kWatchSize, "button_orange", kOrange);
     V::Icon("Video", watch, "video", {84, 84}, {-265, 6});
     Text* multiply = V::Label("Text", V::Place("Caption", watch, {-20, 6}, {380, 90}), font, 48);
@@ -309,6 +314,7 @@ void TurnTablePanel::StartRotate() {
     Click();
     AnalyticsManager::Instance().SendEvent(AnalyticsEvents::TurnTable_Spin_Click);
     SetActive(RotateButton, false);
+    SetActive(FindNamed(GetNode(), kFreeSpin), false);
 
     Random& random = Random::Shared();
     SelectIndex = DrawIndex(random);
