@@ -500,10 +500,12 @@ std::string GameHost::Describe() const {
     const PixelSize out = m_parts->Renderer().OutputSize();
     SdlRenderer& renderer = m_parts->Renderer();
     return fmt::format(
-        "{} x {} pixels{}; {} draw calls in the last frame; {} textures of {:.1f} MiB, {} atlas pages",
+        "{} x {} pixels{}; {} draw calls in the last frame; {} textures of {:.1f} MiB, {} atlas pages "
+        "(first page {} rows used)",
         out.width, out.height, renderer.IsSoftware() ? ", software raster" : "",
         m_parts->scene->LastFrame().drawCalls, renderer.TextureCount(),
-        static_cast<double>(renderer.TextureBytes()) / (1024.0 * 1024.0), m_parts->atlas->PageCount());
+        static_cast<double>(renderer.TextureBytes()) / (1024.0 * 1024.0), m_parts->atlas->PageCount(),
+        m_parts->atlas->UsedRows(0));
 }
 
 } // namespace pv

@@ -39,24 +39,61 @@ TextureId TextureAtlas::PageTexture(int page) const {
     return m_pages[static_cast<std::size_t>(page)].texture;
 }
 
+int TextureAtlas::UsedRows(int page) const {
+    if (page < 0 || page >= PageCount()) return 0;
+    return m_pages[static_cast<std::size_t>(page)].usedRows;
+}
+
 std::optional<PixelRect> TextureAtlas::Allocate(Page& page, int width, int height) {
-    // Best fit among the open shelves: the lowest one tall enough, so short glyphs do not waste the
-    // shelves of tall pictures.
-    Shelf* best = nullptr;
-    for (auto& shelf : page.shelves)
-        if (shelf.height >= height && shelf.x + width <= m_pageSize && (!best || shelf.height < best->height))
-            best = &shelf;
-    // A much taller shelf wastes more than a new one would.
-    if (best && best->height > height + height / 2 && page.nextY + height <= m_pageSize) best = nullptr;
-    if (!best) {
-        if (page.nextY + height > m_pageSize || width > m_pageSize) return std::nullopt;
-        page.shelves.push_back({page.nextY, height, 0});
-        page.nextY += height;
-        best = &page.shelves.back();
+    if (width > m_pageSize || height > m_pageSize) return std::nullopt;
+    auto& sky = page.skyline;
+    if (sky.empty()) sky.push_back({0, 0, m_pageSize});
+    // Bottom-left: of the places starting at a step, the one whose top ends lowest, then the one
+    // leaving the least room unused under it.
+    std::size_t bestStep = sky.size();
+    int bestY = 0, bestTop = 0, bestWaste = 0;
+    for (std::size_t i = 0; i < sky.size(); ++i) {
+        const int x = sky[i].x;
+        if (x + width > m_pageSize) break;
+        int y = 0;
+        for (std::size_t j = i; j < sky.size() && sky[j].x < x + width; ++j)
+            y = std::max(y, sky[j].y);
+        const int top = y + height;
+        if (top > m_pageSize) continue;
+        int waste = 0;
+        for (std::size_t j = i; j < sky.size() && sky[j].x < x + width; ++j)
+            waste += (y - sky[j].y) * (std::min(sky[j].x + sky[j].width, x + width) - sky[j].x);
+        if (bestStep == sky.size() || top < bestTop || (top == bestTop && waste < bestWaste)) {
+            bestStep = i;
+            bestY = y;
+            bestTop = top;
+            bestWaste = waste;
+        }
     }
-    PixelRect r{best->x, best->y, width, height};
-    best->x += width;
-    return r;
+    if (bestStep == sky.size()) return std::nullopt;
+    const int x = sky[bestStep].x;
+    // The new step covers x .. x + width; the steps under it shrink or go.
+    std::vector<Step> next;
+    next.reserve(sky.size() + 2);
+    for (std::size_t j = 0; j < bestStep; ++j)
+        next.push_back(sky[j]);
+    next.push_back({x, bestTop, width});
+    for (std::size_t j = bestStep; j < sky.size(); ++j) {
+        const int end = sky[j].x + sky[j].width;
+        if (end <= x + width) continue;
+        const int from = std::max(sky[j].x, x + width);
+        next.push_back({from, sky[j].y, end - from});
+    }
+    // Neighbours at the same height merge, so the skyline stays short.
+    sky.clear();
+    for (const auto& step : next) {
+        if (!sky.empty() && sky.back().y == step.y)
+            sky.back().width += step.width;
+        else
+            sky.push_back(step);
+    }
+    page.usedRows = std::max(page.usedRows, bestTop);
+    return PixelRect{x, bestY, width, height};
 }
 
 std::optional<TextureAtlas::Place> TextureAtlas::InsertInPage(int pageIndex, int width, int height,

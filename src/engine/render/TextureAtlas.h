@@ -6,7 +6,9 @@
 //     auto face = atlas.Add("tile_3", rgbaImage);    // a sprite over its place in a page
 //     sceneRenderer.SetWhiteSprite(atlas.White());   // plain-colour graphics batch with the rest
 //
-// Pages are filled shelf by shelf. Every picture gets a margin of `padding` pixels filled with copies
+// Pages are filled along a skyline: each picture goes where its top ends lowest, beside pictures of
+// other heights, so a page's used rows grow with what it holds (the window's renderer keeps in memory
+// only the rows written). Every picture gets a margin of `padding` pixels filled with copies
 // of its edge pixels, so linear filtering never pulls in a neighbour. Each picture goes to the renderer
 // with its margin as one block and the atlas keeps no copy of its pages' pixels; without a renderer
 // nothing is uploaded and its sprites carry no texture (layout-only tests and tools). The atlas owns
@@ -61,14 +63,17 @@ public:
     int PageCount() const { return static_cast<int>(m_pages.size()); }
     int PageSize() const { return m_pageSize; }
     TextureId PageTexture(int page) const;
+    // The rows of a page in use, from the top: what its texture has to hold.
+    int UsedRows(int page) const;
 
 private:
-    struct Shelf {
-        int y = 0, height = 0, x = 0;
+    // One step of the skyline: columns x .. x + width - 1 are taken down to row y.
+    struct Step {
+        int x = 0, y = 0, width = 0;
     };
     struct Page {
-        std::vector<Shelf> shelves;
-        int nextY = 0;
+        std::vector<Step> skyline;
+        int usedRows = 0;
         TextureId texture = 0;
     };
     std::optional<PixelRect> Allocate(Page& page, int width, int height);

@@ -64,3 +64,20 @@ TEST(TextureAtlasTest, RefusesWhatCannotBePackedWithOneLogLine) {
     ASSERT_TRUE(s);
     EXPECT_TRUE(s->IsMissing());
 }
+
+TEST(TextureAtlasTest, BlocksOfManyHeightsFillOnlyTheRowsTheyNeed) {
+    // Glyphs of several sizes and tile faces arrive mixed: the rows in use stay close to their area,
+    // since the window keeps in memory only the rows written.
+    TextureAtlas atlas(nullptr, 512, 1);
+    std::mt19937 random(11);
+    std::vector<std::uint8_t> rgba(64 * 64 * 4, 200);
+    long area = 0;
+    for (int i = 0; i < 300; ++i) {
+        const int w = 6 + static_cast<int>(random() % 30), h = 8 + static_cast<int>(random() % 40);
+        ASSERT_TRUE(atlas.Insert(w, h, rgba.data(), false));
+        area += static_cast<long>(w + 2) * (h + 2);
+    }
+    ASSERT_EQ(atlas.PageCount(), 1);
+    EXPECT_LE(atlas.UsedRows(0), area / 512 * 5 / 4);
+    EXPECT_GE(atlas.UsedRows(0), area / 512);
+}
