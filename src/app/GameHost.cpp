@@ -12,6 +12,7 @@
 #include "backends/headless/MemoryPreferenceStore.h"
 #include "backends/headless/SilentAudioDevice.h"
 #include "backends/offline/BundledRemoteSettings.h"
+#include "backends/offline/FilePushSdk.h"
 #include "backends/offline/HouseAdSdk.h"
 #include "backends/offline/LocalAnalytics.h"
 #include "backends/offline/LocaleNativeBridge.h"
@@ -56,6 +57,7 @@
 #include "services/EventManager.h"
 #include "services/GDPRConsent.h"
 #include "services/KochavaAttributionHandler.h"
+#include "services/MessagingWrapper.h"
 #include "services/NativeUtil.h"
 #include "services/SessionManager.h"
 #include "services/SessionRequest.h"
@@ -177,6 +179,8 @@ struct GameHost::Parts {
     // The attribution and consent servers' client and the desktop's attribution SDK and host bridge.
     std::unique_ptr<CurlHttpClient> http;
     std::unique_ptr<ServicesAttributionSdk> attribution;
+    // Push messages from the services file's `pushMessages`.
+    std::unique_ptr<FilePushSdk> push;
     LocaleNativeBridge nativeBridge;
     std::unique_ptr<Engine> engine;
     std::unique_ptr<TextureAtlas> atlas;
@@ -201,6 +205,8 @@ struct GameHost::Parts {
         DataManager::SetAtlas(nullptr);
         ForgetRunWideObjects();
         KochavaAttributionHandler::SetSdk(nullptr);
+        if (MessagingWrapper::CheckInstance()) MessagingWrapper::Instance().Destroy();
+        MessagingWrapper::SetSdk(nullptr);
         SessionManager::SetNativeBridge(nullptr);
         SessionRequest::SetServer({});
         GDPRConsent::SetServer({});
@@ -391,6 +397,9 @@ std::unique_ptr<GameHost> GameHost::Create(const GameHostOptions& options) {
             collector->Enqueue(service, line);
         });
     }
+    // Firebase starts push messages as soon as it is ready, so the push SDK comes first.
+    p->push = std::make_unique<FilePushSdk>(p->services.pushMessages, p->engine->Queue().GetPoster());
+    MessagingWrapper::SetSdk(p->push.get());
     AnalyticsManager::SetServices({&p->analytics->Engine(), &p->analytics->Flurry(),
                                    &p->analytics->Facebook(), &p->analytics->Firebase(), p->platform.get()});
     Node* analytics = Node::Create("LocalAnalytics");

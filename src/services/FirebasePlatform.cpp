@@ -3,6 +3,7 @@
 #include "economy/PlayerPrefsUtil.h"
 #include "engine/base/Log.h"
 #include "platform/HostFacilities.h"
+#include "services/MessagingWrapper.h"
 #include "services/Util.h"
 
 namespace pv {
@@ -44,12 +45,13 @@ void FirebasePlatform::OnDependencies(bool available, const std::string& status)
     Sdk()->SetUserId(userId);
     kLog.Debug("Firebase user id = {}", Shortened(userId));
     kLog.Debug("Firebase options = {}", AppId);
-    // Push messages start here once the messaging wrapper exists.
+    MessagingWrapper::Instance().Initialization();
     isInit = true;
 }
 
 void FirebasePlatform::Destory() {
     AnalyticsPlatform::Destory();
+    if (MessagingWrapper::CheckInstance()) MessagingWrapper::Instance().UnInit();
 }
 
 void FirebasePlatform::SendEvent(AnalyticsEvents eventType) {
