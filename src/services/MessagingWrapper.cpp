@@ -23,6 +23,8 @@ void MessagingWrapper::SetSdk(PushSdk* sdk) {
 }
 
 MessagingWrapper::~MessagingWrapper() {
+    // The SDK's listeners point at this wrapper.
+    UnInit();
     *m_self = nullptr;
 }
 
