@@ -76,17 +76,19 @@ template <int Size> struct Splitter {
         }
         int a = 0;
         if (bestDrop > 0)
-            while (drops[static_cast<std::size_t>(a)] != bestDrop)
+            while (a < n - 2 && drops[static_cast<std::size_t>(a)] != bestDrop)
                 ++a;
         if (a != 0) return a;
         int b = n - 2;
-        while (counts[static_cast<std::size_t>(b)] != m)
+        while (b > 0 && counts[static_cast<std::size_t>(b)] != m)
             --b;
         if (b != 0 && !(b == n - 2 && counts[static_cast<std::size_t>(n - 1)] > m + 6)) a = b;
         return a;
     }
 
     void Split(int a) {
+        // SplitIndex never leaves [0, n-2]; saying so keeps the optimiser from inventing wild slots.
+        if (a < 0 || a > Count() - 2) return;
         const auto i = static_cast<std::size_t>(a);
         counts[i] -= 1;
         counts[i + 1] += 2;

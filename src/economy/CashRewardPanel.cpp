@@ -22,6 +22,8 @@
 
 #include <any>
 
+#include <fmt/format.h>
+
 namespace pv {
 namespace {
 
@@ -117,7 +119,7 @@ void CashRewardPanel::OnShow(const UIParams& Parm) {
         ShowReward();
     } else {
         if (Text* text = BalanceText.Get())
-            text->SetText("$" + PlayerDataModule::Instance().Balance().ToString());
+            text->SetText(fmt::format("${}", PlayerDataModule::Instance().Balance().ToString()));
         SetActive(CurrentBalanceObj, true);
         SetActive(WatchAdBtn, true);
         SetActive(CollectBtn, false);

@@ -21,6 +21,8 @@
 
 #include <string>
 
+#include <fmt/format.h>
+
 namespace pv {
 namespace {
 
@@ -173,7 +175,7 @@ void DailyRewardPanel::Start() {
         });
 
     m_Info = GetDailyRewardInfo();
-    if (Text* amount = CoinText.Get()) amount->SetText("+" + std::to_string(m_Info.Count));
+    if (Text* amount = CoinText.Get()) amount->SetText(fmt::format("+{}", m_Info.Count));
     if (!m_Info.IsCoin)
         if (Image* picture = RewardPropImage.Get())
             if (DataManager* catalogue = DataManager::Instance()) {

@@ -19,6 +19,8 @@
 #include <algorithm>
 #include <any>
 
+#include <fmt/format.h>
+
 namespace pv {
 namespace {
 
@@ -165,12 +167,12 @@ void GiftRewardPanel::Layout() {
             if (Image* image = icon->GetComponent<Image>(); image && catalogue)
                 image->SetSprite(catalogue->GetPropSprite(static_cast<std::int32_t>(props[i].Type)));
         if (Text* count = FindPart<Text>(slot, "Count").Get())
-            count->SetText("\u00D7" + std::to_string(props[i].Count));
+            count->SetText(fmt::format("\u00D7{}", props[i].Count));
         SetActive(slot, true);
         shown.push_back(slot);
     }
     if (coins > 0) {
-        if (Text* text = AddCoinText.Get()) text->SetText("+" + std::to_string(coins));
+        if (Text* text = AddCoinText.Get()) text->SetText(fmt::format("+{}", coins));
         SetActive(CoinObj, true);
         if (Node* coin = CoinObj.Get()) shown.push_back(coin);
     }

@@ -22,6 +22,8 @@
 
 #include <any>
 
+#include <fmt/format.h>
+
 namespace pv {
 namespace {
 
@@ -90,7 +92,7 @@ Node* Build(Node* parent, const std::shared_ptr<Font>& font) {
                  LocalizationKeys::FreeCoins);
     V::Icon("Coin", watch, PropSprite(3), {60, 60}, {-120, -34}, kGold);
     Text* amount = V::Label("Text", V::Place("Amount", watch, {-10, -34}, {160, 60}), font, 46,
-                            "+" + std::to_string(ShopPanel::AdCoins));
+                            fmt::format("+{}", ShopPanel::AdCoins));
     amount->SetAlignment(TextAnchor::MiddleLeft);
     // The mark of a button that plays an advertisement.
     Node* mark = V::Place("AdMark", watch, {kWatchSize.x / 2 - 90, 0}, {104, 104});

@@ -32,6 +32,8 @@
 #include <cmath>
 #include <string>
 
+#include <fmt/format.h>
+
 namespace pv {
 namespace {
 
@@ -357,7 +359,7 @@ void TurnTablePanel::OnRotateFinish() {
     SetActive(ColletTextButton, true);
     SetActive(WatchAdButton, true);
     SetActive(RotateButton, false);
-    if (Text* rate = RateText.Get()) rate->SetText("x" + std::to_string(m_ItemData->rate));
+    if (Text* rate = RateText.Get()) rate->SetText(fmt::format("x{}", m_ItemData->rate));
     ShowSuccessUI();
 }
 
@@ -370,7 +372,7 @@ void TurnTablePanel::ShowSuccessUI() {
         TurntableList[static_cast<std::size_t>(SelectIndex)].count = 100;
     }
     const int amount = m_IsRate ? prize.count * prize.rate : prize.count;
-    if (Text* text = SuccessText.Get()) text->SetText("+" + std::to_string(amount));
+    if (Text* text = SuccessText.Get()) text->SetText(fmt::format("+{}", amount));
     const RewardIcon icon = IconOf(prize.type);
     SetActive(CoinObj, icon == RewardIcon::Coin);
     SetActive(PropObj, icon != RewardIcon::Coin);
@@ -423,7 +425,7 @@ void TurnTablePanel::OnDoubledSuccess() {
         if (!panel) return;
         AudioModule::Instance().PlayAudioEffect("daily_rewardbox_reward_show");
         if (Text* t = panel->SuccessText.Get()) {
-            t->SetText("+" + std::to_string(multiplied));
+            t->SetText(fmt::format("+{}", multiplied));
             if (Node* n = t->GetNode()->Parent()) n->localScale = {kAmountScale, kAmountScale, kAmountScale};
         }
     });

@@ -7,11 +7,13 @@
 
 #include <string>
 
+#include <fmt/format.h>
+
 namespace pv {
 
 void TurntableItem::Start() {
     using SceneParts::SetActive;
-    std::string label = "+" + std::to_string(Data.count);
+    std::string label = fmt::format("+{}", Data.count);
     if (Data.type == TurntableType::Money) {
         const bool cash = PlayerDataModule::Instance().ShowBalance();
         SetActive(MoneyImage2, cash);
