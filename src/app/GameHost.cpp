@@ -2,6 +2,7 @@
 
 #include "app/DemoScene.h"
 #include "app/LayeredResourceFiles.h"
+#include "app/ShippedWindows.h"
 #include "app/TrackedPreferenceStore.h"
 #include "audio/AudioManager.h"
 #include "audio/AudioModule.h"
@@ -370,10 +371,7 @@ std::unique_ptr<GameHost> GameHost::Create(const GameHostOptions& options) {
         return std::unique_ptr<GameHost>(new GameHost(std::move(p)));
     }
 
-    CardTemplates::Register(*p->templates, p->font);
-    RegisterRewardWindows(*p->templates, p->font);
-    TipsPanelView::Register(*p->templates, p->font);
-    RegisterMenuWindows(*p->templates, p->font);
+    RegisterShippedWindows(*p->templates, p->font);
     RegisterShellScenes(scenes, *p->templates, {*p->platform, p->font});
     std::shared_ptr<Font> font = p->font;
     scenes.Register(GameSceneManager::GameScene, [font](Scene&) {

@@ -228,7 +228,7 @@ TEST_F(Session, UndoWithAnEmptyHistoryDoesNothingAndSendsNothing) {
     game->RunFor(0.5);
     EXPECT_EQ(PlayerDataModule::Instance().BackPropCount(), 2);
     EXPECT_FALSE(game->Sent("PropRecallClick"));
-    EXPECT_TRUE(game->Windows.empty());
+    EXPECT_EQ(UIManager::Instance().GetLastOpenUI(), nullptr);
     EXPECT_EQ(game->board->CardCount(), 40);
 }
 
