@@ -2,6 +2,7 @@
 // there. Reading a version must answer; a table it accepts holds only amounts that print back to
 // themselves, and the lookups over it answer.
 
+#include "FuzzQuiet.h"
 #include "economy/CashTable.h"
 #include "engine/base/Log.h"
 
@@ -10,11 +11,7 @@
 #include <string_view>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const bool quiet = [] {
-        pv::Log::SetSink([](pv::LogLevel, std::string_view) {});
-        return true;
-    }();
-    (void)quiet;
+    pv::fuzz::Quiet();
     std::string_view text(reinterpret_cast<const char*>(data), size);
     pv::CashTable& table = pv::CashTable::Instance();
     // The resource holds versions separated by '#'; each is read as the game reads the one in use.

@@ -2,6 +2,7 @@
 // launch as a 64-bit date value: any bytes may be stored there. Whatever parses prints back to text
 // that parses to the same moment.
 
+#include "FuzzQuiet.h"
 #include "engine/base/DateTime.h"
 #include "engine/base/Log.h"
 
@@ -12,11 +13,7 @@
 #include <string_view>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const bool quiet = [] {
-        pv::Log::SetSink([](pv::LogLevel, std::string_view) {});
-        return true;
-    }();
-    (void)quiet;
+    pv::fuzz::Quiet();
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     if (const auto moment = pv::DateTime::Parse(text)) {
         const std::string printed = moment->ToText();

@@ -1,6 +1,7 @@
 // The device id file lies in the data folder, where anything may have been written. Reading it
 // must answer an id of one of the two shapes the game makes, or none.
 
+#include "FuzzQuiet.h"
 #include "backends/sdl/SdlPlatform.h"
 #include "engine/base/Log.h"
 
@@ -10,11 +11,7 @@
 #include <string_view>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const bool quiet = [] {
-        pv::Log::SetSink([](pv::LogLevel, std::string_view) {});
-        return true;
-    }();
-    (void)quiet;
+    pv::fuzz::Quiet();
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     const auto id = pv::SdlPlatform::ReadDeviceId(text);
     if (!id) return 0;

@@ -2,6 +2,7 @@
 // player can leave in any state; whatever the bytes, reading and checking it must answer, never
 // crash or hang, and what it accepts must read back the same.
 
+#include "FuzzQuiet.h"
 #include "core/GameLevel.h"
 #include "core/LevelHistoryData.h"
 #include "engine/base/Log.h"
@@ -27,11 +28,7 @@ const pv::GameLevel& Level() {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const bool quiet = [] {
-        pv::Log::SetSink([](pv::LogLevel, std::string_view) {});
-        return true;
-    }();
-    (void)quiet;
+    pv::fuzz::Quiet();
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     const pv::LevelHistoryResult read = pv::LevelHistoryData::FromJson(text);
     if (read.Data.has_value() == !read.Error.empty()) __builtin_trap();

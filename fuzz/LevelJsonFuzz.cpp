@@ -1,6 +1,7 @@
 // Level files come from resources a modder or a broken download can change; whatever the bytes,
 // reading and validating one must answer, never crash or hang.
 
+#include "FuzzQuiet.h"
 #include "core/CardController.h"
 #include "core/GameLevel.h"
 #include "engine/base/Log.h"
@@ -10,11 +11,7 @@
 #include <string_view>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const bool quiet = [] {
-        pv::Log::SetSink([](pv::LogLevel, std::string_view) {});
-        return true;
-    }();
-    (void)quiet;
+    pv::fuzz::Quiet();
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     const auto read = pv::GameLevel::FromJson(text);
     if (read.Level.has_value() == !read.Error.empty()) __builtin_trap();

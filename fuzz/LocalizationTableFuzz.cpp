@@ -2,6 +2,7 @@
 // Whatever it parses must hold together: every language named once per ID column, every text valid
 // UTF-8 without the characters that separate fields and rows, and lookups of every key answering.
 
+#include "FuzzQuiet.h"
 #include "engine/base/Log.h"
 #include "engine/base/Utf8.h"
 #include "text/FormatArg.h"
@@ -33,11 +34,7 @@ bool CleanText(std::string_view text) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const bool quiet = [] {
-        pv::Log::SetSink([](pv::LogLevel, std::string_view) {});
-        return true;
-    }();
-    (void)quiet;
+    pv::fuzz::Quiet();
 
     const std::string_view input(reinterpret_cast<const char*>(data), size);
     const auto table = pv::LocalizationTable::Parse(input);

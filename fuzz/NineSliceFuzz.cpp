@@ -1,6 +1,7 @@
 // The nine-slice table is a resource: any bytes may be there. Reading it must answer, and every
 // border it keeps is four finite numbers of 0 or more.
 
+#include "FuzzQuiet.h"
 #include "economy/DataManager.h"
 #include "engine/base/Log.h"
 
@@ -10,11 +11,7 @@
 #include <string_view>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const bool quiet = [] {
-        pv::Log::SetSink([](pv::LogLevel, std::string_view) {});
-        return true;
-    }();
-    (void)quiet;
+    pv::fuzz::Quiet();
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     for (const auto& [name, border] : pv::DataManager::ParseNineSlice(text))
         for (const float edge : {border.left, border.right, border.top, border.bottom})

@@ -1,6 +1,7 @@
 // The tuning values come from a server answer or a bundled file: any bytes may arrive. Reading must
 // answer (values or a reason), never crash, and every typed read of what was taken must answer too.
 
+#include "FuzzQuiet.h"
 #include "backends/offline/JsonRemoteSettings.h"
 #include "engine/base/Log.h"
 
@@ -22,11 +23,7 @@ public:
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const bool quiet = [] {
-        pv::Log::SetSink([](pv::LogLevel, std::string_view) {});
-        return true;
-    }();
-    (void)quiet;
+    pv::fuzz::Quiet();
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     std::string failure;
     const auto values = pv::JsonRemoteSettings::Parse(text, failure);

@@ -2,6 +2,7 @@
 // command, a skipped line or a reason, never crash; a command it accepts holds only numbers the
 // driver can act on.
 
+#include "FuzzQuiet.h"
 #include "app/ScriptDriver.h"
 #include "engine/base/Log.h"
 
@@ -11,11 +12,7 @@
 #include <string_view>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const bool quiet = [] {
-        pv::Log::SetSink([](pv::LogLevel, std::string_view) {});
-        return true;
-    }();
-    (void)quiet;
+    pv::fuzz::Quiet();
     const std::string_view line(reinterpret_cast<const char*>(data), size);
     const pv::ParsedLine parsed = pv::ScriptDriver::Parse(line);
     if (parsed.command && !parsed.error.empty()) __builtin_trap();

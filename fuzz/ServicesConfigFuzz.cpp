@@ -1,6 +1,7 @@
 // The services file is the player's or a tester's own text; whatever the bytes, reading it must
 // answer with settings the game can use, never crash or hang.
 
+#include "FuzzQuiet.h"
 #include "backends/offline/ServicesConfig.h"
 #include "engine/base/Log.h"
 
@@ -10,11 +11,7 @@
 #include <string_view>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const bool quiet = [] {
-        pv::Log::SetSink([](pv::LogLevel, std::string_view) {});
-        return true;
-    }();
-    (void)quiet;
+    pv::fuzz::Quiet();
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     const pv::ServicesConfig config = pv::ServicesConfig::Parse(text, "fuzz");
     if (!(config.ads.fill >= 0 && config.ads.fill <= 1)) __builtin_trap();
