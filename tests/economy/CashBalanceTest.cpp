@@ -3,6 +3,7 @@
 // a win and the floating button that offers the cash again.
 #include "core/GameFixture.h"
 #include "core/GameTestLevels.h"
+#include "economy/RewardedSdk.h"
 
 #include "backends/headless/MemoryObjectDatabase.h"
 #include "backends/headless/MemoryPreferenceStore.h"
@@ -35,42 +36,7 @@ Decimal D(const char* text) {
     return *Decimal::Parse(text);
 }
 
-// A mediation SDK whose rewarded advertisement is ready when the test says so.
-class RewardedSdk final : public AdMediationSdk {
-public:
-    void SetCallbacks(AdMediationCallbacks c) override { callbacks = std::move(c); }
-    void SetVerboseLogging(bool) override {}
-    void Initialize(const std::string&, std::function<void()> done) override { done(); }
-    bool IsInitialized() const override { return true; }
-    void SetHasUserConsent(bool) override {}
-    void SetIsAgeRestrictedUser(bool) override {}
-    void SetDoNotSell(bool) override {}
-    std::string AdvertisingId() const override { return {}; }
-    void LoadInterstitial(const std::string&) override {}
-    bool IsInterstitialReady(const std::string&) const override { return false; }
-    void ShowInterstitial(const std::string&, const std::string&) override {}
-    void LoadRewardedAd(const std::string&) override {}
-    bool IsRewardedAdReady(const std::string&) const override { return ready; }
-    void ShowRewardedAd(const std::string&, const std::string& placement) override {
-        shown.push_back(placement);
-    }
-    void CreateBanner(const std::string&, BannerPosition) override {}
-    void SetBannerBackgroundColor(const std::string&, float, float, float, float) override {}
-    void ShowBanner(const std::string&) override {}
-    void HideBanner(const std::string&) override {}
-    void DestroyBanner(const std::string&) override {}
-
-    // The advertisement shown last ends, watched to its reward or closed before.
-    void Finish(bool rewarded) {
-        const AdInfo info{"", "house", shown.empty() ? std::string() : shown.back(), 0};
-        if (rewarded && callbacks.rewarded) callbacks.rewarded(info, {"coins", 1});
-        if (callbacks.hidden) callbacks.hidden(AdFormat::Rewarded, info);
-    }
-
-    AdMediationCallbacks callbacks;
-    std::vector<std::string> shown;
-    bool ready = false;
-};
+using pv::test::RewardedSdk;
 
 class Cash : public ::testing::Test {
 protected:
@@ -85,6 +51,7 @@ protected:
         auto game = std::make_unique<TestGame>(resources, prefs, database ? *database : db, guide, 20261225,
                                                "/plumvale-test-data", &sdk);
         MessagePanel::Register(game->templates, nullptr);
+        sdk.Start();
         EXPECT_TRUE(DataManager::InitCash(kTable));
         game->RunFor(TestGame::kLoaded);
         game->engine.Tick(TestGame::kFrame);
