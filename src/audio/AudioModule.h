@@ -30,6 +30,8 @@ public:
 
     // Plays a sound effect once, when the name is not empty and the effect switch is on.
     void PlayAudioEffect(std::string_view AudioName);
+    // The button click every window and the game screen play.
+    void PlayClick() { PlayAudioEffect("click"); }
     void StopAudioEffect();
 
     const std::string& CurSelectBackgroundName() const { return m_CurSelectBackgroundName; }

@@ -94,9 +94,6 @@ void OpenWindow(const char* path, const UIParams& parm = {}) {
     UIManager::Instance().ShowUI(path, parm);
 }
 
-void Click() {
-    AudioModule::Instance().PlayAudioEffect("click");
-}
 
 } // namespace
 
@@ -932,7 +929,7 @@ bool GameController::PropsUsable() const {
 }
 
 void GameController::OnBackPropBtnClick() {
-    Click();
+    AudioModule::Instance().PlayClick();
     if (!PropsUsable()) return;
     PlayerDataModule& player = PlayerDataModule::Instance();
     if (player.BackPropCount() <= 0) {
@@ -948,7 +945,7 @@ void GameController::OnBackPropBtnClick() {
 }
 
 void GameController::OnShufflePropBtnClick() {
-    Click();
+    AudioModule::Instance().PlayClick();
     if (!PropsUsable()) return;
     PlayerDataModule& player = PlayerDataModule::Instance();
     if (player.ShufflePropCount() <= 0) {
@@ -961,7 +958,7 @@ void GameController::OnShufflePropBtnClick() {
 }
 
 void GameController::OnTipPropBtnClick() {
-    Click();
+    AudioModule::Instance().PlayClick();
     if (!PropsUsable()) return;
     PlayerDataModule& player = PlayerDataModule::Instance();
     if (player.TipPropCount() <= 0) {
@@ -982,19 +979,19 @@ void GameController::OnTipPropBtnClick() {
 }
 
 void GameController::OnMenuBtnClick() {
-    Click();
+    AudioModule::Instance().PlayClick();
     OpenWindow(UIPath::SettingPanel);
     Send(AnalyticsEvents::MenuButtonClick);
 }
 
 void GameController::OnShopBtnClick() {
-    Click();
+    AudioModule::Instance().PlayClick();
     OpenWindow(UIPath::ShopPanel);
     Send(AnalyticsEvents::ShopButtonClick);
 }
 
 void GameController::OnTipsBtnClick() {
-    Click();
+    AudioModule::Instance().PlayClick();
     OpenWindow(UIPath::TipsPanel);
     Send(AnalyticsEvents::TipButtonClick);
 }

@@ -54,9 +54,6 @@ constexpr std::array<Threshold, 4> kThresholds{{
     {99, GameDefine::Balance99, AnalyticsEvents::LevelOfBalance99},
 }};
 
-void Click() {
-    AudioModule::Instance().PlayAudioEffect("click");
-}
 
 void NoVideoToast() {
     if (GameManager* manager = GameManager::Instance())
@@ -167,17 +164,17 @@ void GameController::OnBalanceUIRefresh(const EventInfo& /*info*/) {
 }
 
 void GameController::OnBalanceBtnClick() {
-    Click();
+    AudioModule::Instance().PlayClick();
     SetActive(BalancePanel, true);
 }
 
 void GameController::OnKeepPlayBtnClick() {
-    Click();
+    AudioModule::Instance().PlayClick();
     SetActive(BalancePanel, false);
 }
 
 void GameController::OnBalanceNewBtnClick() {
-    Click();
+    AudioModule::Instance().PlayClick();
     AdsWrapper* ads = AdsWrapper::Instance();
     if (!ads || !ads->IsRewardAdReady()) {
         NoVideoToast();

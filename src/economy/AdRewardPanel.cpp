@@ -73,9 +73,6 @@ Node* Build(Node* parent, const std::shared_ptr<Font>& font) {
     return frame.root;
 }
 
-void Click() {
-    AudioModule::Instance().PlayAudioEffect("click");
-}
 
 } // namespace
 
@@ -118,12 +115,12 @@ void AdRewardPanel::Start() {
 }
 
 void AdRewardPanel::OnCloseClick() {
-    Click();
+    AudioModule::Instance().PlayClick();
     UIManager::Instance().CloseUI(this);
 }
 
 void AdRewardPanel::OnWatchAd() {
-    Click();
+    AudioModule::Instance().PlayClick();
     AnalyticsManager::Instance().SendEvent(AnalyticsEvents::WatchAdClick);
     AdsWrapper* ads = AdsWrapper::Instance();
     if (!ads || !ads->IsRewardAdReady()) {

@@ -93,9 +93,6 @@ Node* Build(Node* parent, const std::shared_ptr<Font>& font) {
     return frame.root;
 }
 
-void Click() {
-    AudioModule::Instance().PlayAudioEffect("click");
-}
 
 } // namespace
 
@@ -170,7 +167,7 @@ void CashRewardPanel::Grant() {
 }
 
 void CashRewardPanel::OnWatchAdClick() {
-    Click();
+    AudioModule::Instance().PlayClick();
     AnalyticsManager::Instance().SendEvent(AnalyticsEvents::WatchAdClick);
     AdsWrapper* ads = AdsWrapper::Instance();
     if (!ads || !ads->IsRewardAdReady()) {
@@ -191,7 +188,7 @@ void CashRewardPanel::OnWatchAdClick() {
 }
 
 void CashRewardPanel::OnCollectClick() {
-    Click();
+    AudioModule::Instance().PlayClick();
     m_Answered = true;
     UIManager::Instance().CloseUI(this);
     Grant();
@@ -200,7 +197,7 @@ void CashRewardPanel::OnCollectClick() {
 }
 
 void CashRewardPanel::OnCloseClick() {
-    Click();
+    AudioModule::Instance().PlayClick();
     m_Answered = true;
     UIManager::Instance().CloseUI(this);
     CloseWithoutCollect();

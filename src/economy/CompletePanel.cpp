@@ -56,14 +56,7 @@ using SceneParts::FindNamed;
 using SceneParts::FindPart;
 using SceneParts::SetActive;
 
-template <class T> Node* NodeOf(const ComponentRef<T>& ref) {
-    T* c = ref.Get();
-    return c ? c->GetNode() : nullptr;
-}
 
-void Click() {
-    AudioModule::Instance().PlayAudioEffect("click");
-}
 
 void Send(AnalyticsEvents event, std::int32_t level) {
     AnalyticsManager::Instance().SendEvent(event, std::to_string(level));
@@ -388,7 +381,7 @@ Decimal CompletePanel::RewardBalance() {
 // --- buttons --------------------------------------------------------------------------------------
 
 void CompletePanel::OnNextLevelClick() {
-    Click();
+    AudioModule::Instance().PlayClick();
     Hide();
     // The guided level is over once its player moves on, even when the press came before the
     // sequence's last beat could say so.
@@ -399,7 +392,7 @@ void CompletePanel::OnNextLevelClick() {
 }
 
 void CompletePanel::OnSuccessRetryClick() {
-    Click();
+    AudioModule::Instance().PlayClick();
     Hide();
     AskForInterstitial();
     if (GameController* game = GameController::Instance()) game->Retry(Level - 1);
@@ -407,7 +400,7 @@ void CompletePanel::OnSuccessRetryClick() {
 }
 
 void CompletePanel::OnFailRetryClick() {
-    Click();
+    AudioModule::Instance().PlayClick();
     Hide();
     AskForInterstitial();
     if (GameController* game = GameController::Instance()) game->Retry(Level);
@@ -415,7 +408,7 @@ void CompletePanel::OnFailRetryClick() {
 }
 
 void CompletePanel::OnRetrieveClick() {
-    Click();
+    AudioModule::Instance().PlayClick();
     Send(AnalyticsEvents::FailReviveButtonClick, Level);
     AdsWrapper* ads = AdsWrapper::Instance();
     if (ads && ads->IsRewardAdReady()) {

@@ -121,14 +121,7 @@ Node* Build(Node* parent, const std::shared_ptr<Font>& font) {
     return frame.root;
 }
 
-void Click() {
-    AudioModule::Instance().PlayAudioEffect("click");
-}
 
-template <class T> Node* NodeOf(const ComponentRef<T>& ref) {
-    T* c = ref.Get();
-    return c ? c->GetNode() : nullptr;
-}
 
 } // namespace
 
@@ -166,7 +159,7 @@ void DailyRewardPanel::Start() {
     for (int i = 0; i < 3; ++i)
         if (Button* gift = GiftButtons[i].Get())
             gift->onClick.AddListener([self, n = i + 1] {
-                Click();
+                AudioModule::Instance().PlayClick();
                 if (DailyRewardPanel* panel = self.Get()) panel->OnGiftClick(n);
             });
     if (Button* collect = CollecttButton.Get())
@@ -224,7 +217,7 @@ void DailyRewardPanel::OnGiftClick(int n) {
 void DailyRewardPanel::OnCollect() {
     if (m_collected) return;
     m_collected = true;
-    Click();
+    AudioModule::Instance().PlayClick();
     AnalyticsManager::Instance().SendEvent(AnalyticsEvents::Click_DailyReard_Collect);
     RewardGrant::Grant({m_Info.AsReward()});
     UIManager::Instance().CloseUI(this);

@@ -110,9 +110,6 @@ void Toast(const char* key) {
     manager->ShowMessage(LocalizationManager::Instance().GetValue(key).value_or(key));
 }
 
-void Click() {
-    AudioModule::Instance().PlayAudioEffect("click");
-}
 
 } // namespace
 
@@ -188,7 +185,7 @@ void ShopPanel::OnBuy(RewardIcon prop) {
         if (o.prop == prop) offer = &o;
     if (!offer) return;
 
-    Click();
+    AudioModule::Instance().PlayClick();
     PlayerDataModule& player = PlayerDataModule::Instance();
     if (player.Money() >= offer->price) {
         Toast(LocalizationKeys::PurchaseSuccess);
@@ -203,7 +200,7 @@ void ShopPanel::OnBuy(RewardIcon prop) {
 }
 
 void ShopPanel::OnWatchAd() {
-    Click();
+    AudioModule::Instance().PlayClick();
     AdsWrapper* ads = AdsWrapper::Instance();
     if (ads && ads->IsRewardAdReady()) {
         ads->ShowVideo(
@@ -221,7 +218,7 @@ void ShopPanel::OnWatchAd() {
 }
 
 void ShopPanel::OnCloseClick() {
-    Click();
+    AudioModule::Instance().PlayClick();
     UIManager::Instance().CloseUI(UIPath::ShopPanel);
 }
 

@@ -218,14 +218,7 @@ Node* Build(Node* parent, const std::shared_ptr<Font>& font) {
     return frame.root;
 }
 
-void Click() {
-    AudioModule::Instance().PlayAudioEffect("click");
-}
 
-template <class T> Node* NodeOf(const ComponentRef<T>& ref) {
-    T* c = ref.Get();
-    return c ? c->GetNode() : nullptr;
-}
 
 void ScaleNode(const NodeRef& ref, float s) {
     if (Node* node = ref.Get()) node->localScale = {s, s, s};
@@ -313,7 +306,7 @@ void TurnTablePanel::Start() {
 
 void TurnTablePanel::StartRotate() {
     if (CurPlateState == PlateState::Rotate || IsClosing()) return;
-    Click();
+    AudioModule::Instance().PlayClick();
     AnalyticsManager::Instance().SendEvent(AnalyticsEvents::TurnTable_Spin_Click);
     SetActive(RotateButton, false);
     SetActive(FindNamed(GetNode(), kFreeSpin), false);
@@ -391,7 +384,7 @@ void TurnTablePanel::ShowSuccessUI() {
 }
 
 void TurnTablePanel::DoubledClick() {
-    Click();
+    AudioModule::Instance().PlayClick();
     AnalyticsManager::Instance().SendEvent(AnalyticsEvents::TurnTable_Collect_More_Click);
     AdsWrapper* ads = AdsWrapper::Instance();
     if (!ads || !ads->IsRewardAdReady()) return;
@@ -444,7 +437,7 @@ void TurnTablePanel::OnDoubledSuccess() {
 
 void TurnTablePanel::CollectButtonClick() {
     AskInterstitial();
-    Click();
+    AudioModule::Instance().PlayClick();
     CollectTextClick();
 }
 
@@ -513,7 +506,7 @@ void TurnTablePanel::OnSpinAgainSuccess() {
 
 void TurnTablePanel::CloseClick() {
     if (IsClosing()) return;
-    Click();
+    AudioModule::Instance().PlayClick();
     SettlePrize();
     if (m_ItemData) {
         AskInterstitial();

@@ -43,9 +43,6 @@ constexpr Color kLocked = Color::Rgba8(0xA9, 0xAF, 0xBA);
 constexpr Color kGold = Color::Rgba8(0xFF, 0xC9, 0x3C);
 constexpr Color kNumber = Color::Rgba8(0xFF, 0xFF, 0xFF);
 
-void Click() {
-    AudioModule::Instance().PlayAudioEffect("click");
-}
 
 Node* MakeLevelCell(Node* parent, const std::shared_ptr<Font>& font) {
     Node* cell = V::Place("LevelCell", parent, {}, kCell);
@@ -129,12 +126,12 @@ void ExplorePanel::Register(Templates& templates, std::shared_ptr<Font> font) {
 void ExplorePanel::Start() {
     if (Button* b = BackBtn.Get())
         b->onClick.AddListener([this] {
-            Click();
+            AudioModule::Instance().PlayClick();
             UIManager::Instance().CloseUI(this);
         });
     if (Button* b = ExactBtn.Get())
         b->onClick.AddListener([this] {
-            Click();
+            AudioModule::Instance().PlayClick();
             if (CircularScrollRect* list = LoopScrollRect.Get())
                 list->TweenMoveToPos(PlayerDataModule::Instance().CurrentLevel(), kJumpSeconds);
         });

@@ -33,9 +33,6 @@ constexpr Color kLink = Color::Rgba8(0x4A, 0x7F, 0xC0);
 constexpr Color kOn = Color::Rgba8(0x5C, 0xC4, 0x6A);
 constexpr Color kOff = Color::Rgba8(0xA9, 0xAF, 0xBA);
 
-void Click() {
-    AudioModule::Instance().PlayAudioEffect("click");
-}
 
 void Send(AnalyticsEvents event) {
     AnalyticsManager::Instance().SendEvent(event);
@@ -139,7 +136,7 @@ void SettingPanel::RefreshSound() {
 
 void SettingPanel::OnRetryBtnClick() {
     Send(AnalyticsEvents::RetryButtonClick);
-    Click();
+    AudioModule::Instance().PlayClick();
     if (GameController* game = GameController::Instance()) {
         game->ShowInterstitialAd(AdPlacement::Interstitital::Level_Restart);
         game->Retry(-100);
@@ -149,20 +146,20 @@ void SettingPanel::OnRetryBtnClick() {
 
 void SettingPanel::OnThemeBtnClick() {
     Send(AnalyticsEvents::ThemeButtonClick);
-    Click();
+    AudioModule::Instance().PlayClick();
     UIManager::Instance().ShowUI(UIPath::ThemePanel);
     UIManager::Instance().CloseUI(this);
 }
 
 void SettingPanel::OnExploreBtnClick() {
     Send(AnalyticsEvents::LevelsButtonClick);
-    Click();
+    AudioModule::Instance().PlayClick();
     UIManager::Instance().ShowUI(UIPath::ExplorePanel);
     UIManager::Instance().CloseUI(this);
 }
 
 void SettingPanel::OnMusicBtnClick() {
-    Click();
+    AudioModule::Instance().PlayClick();
     Send(AnalyticsEvents::MusicButtonClick);
     SettingModule& settings = SettingModule::Instance();
     settings.SetAudioMusicState(!settings.AudioMusicState());
@@ -175,21 +172,21 @@ void SettingPanel::OnSoundBtnClick() {
     settings.SetAudioEffectState(!settings.AudioEffectState());
     RefreshSound();
     // After the switch, so the click is heard only when sound has just come on.
-    Click();
+    AudioModule::Instance().PlayClick();
 }
 
 void SettingPanel::OnPrivacyPolicyBtnClick() {
-    Click();
+    AudioModule::Instance().PlayClick();
     NativeUtil::PrivacyPolicy();
 }
 
 void SettingPanel::OnTermsOfUseBtnClick() {
-    Click();
+    AudioModule::Instance().PlayClick();
     NativeUtil::TermsOfUse();
 }
 
 void SettingPanel::OnCloseBtnClick() {
-    Click();
+    AudioModule::Instance().PlayClick();
     UIManager::Instance().CloseUI(this);
 }
 

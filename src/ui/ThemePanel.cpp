@@ -46,9 +46,6 @@ constexpr int kThumbPixels = 360;
 constexpr Color kFrame = Color::Rgba8(0xFF, 0xC9, 0x3C);
 constexpr Color kCell = Color::Rgba8(0xF6, 0xE6, 0xF0);
 
-void Click() {
-    AudioModule::Instance().PlayAudioEffect("click");
-}
 
 // Where cell `index` of a grid hangs in a content that hangs from its top-left corner.
 Vec2 GridPosition(int index, int columns, Vec2 cell) {
@@ -158,18 +155,18 @@ void ThemePanel::Register(Templates& templates, std::shared_ptr<Font> font) {
 void ThemePanel::Start() {
     if (Button* b = BackBtn.Get())
         b->onClick.AddListener([this] {
-            Click();
+            AudioModule::Instance().PlayClick();
             UIManager::Instance().CloseUI(this);
             kLog.Debug("OnBackBtnClick");
         });
     if (Button* b = SkinsBtn.Get())
         b->onClick.AddListener([this] {
-            Click();
+            AudioModule::Instance().PlayClick();
             RefreshThemeState(false);
         });
     if (Button* b = ThemeBtn.Get())
         b->onClick.AddListener([this] {
-            Click();
+            AudioModule::Instance().PlayClick();
             RefreshThemeState(true);
         });
     StartCoroutine(BuildThemeItems());
@@ -213,7 +210,7 @@ void ThemePanel::RefreshThemeState(bool State) {
 }
 
 void ThemePanel::SelectBackGroundTheme(int BackgroundIndex) {
-    Click();
+    AudioModule::Instance().PlayClick();
     if (BackgroundIndex < 0 || BackgroundIndex >= static_cast<int>(BackgroundThememItemList.size())) return;
     PlayerDataModule::Instance().SetBackgroundTheme(BackgroundIndex);
     MoveFrameTo(BackgroundIndex);

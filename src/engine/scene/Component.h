@@ -133,4 +133,10 @@ private:
     std::weak_ptr<T> m_ref;
 };
 
+// The node a handled component sits on, or null once the component is gone.
+template <class T> Node* NodeOf(const ComponentRef<T>& ref) {
+    T* c = ref.Get();
+    return c ? c->GetNode() : nullptr;
+}
+
 } // namespace pv
