@@ -3,6 +3,7 @@
 #include "engine/base/Log.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstring>
 #include <filesystem>
@@ -226,25 +227,16 @@ void SdlRenderer::Draw(const DrawCall& call) {
     for (std::uint32_t index : call.indices)
         if (index >= call.vertices.size()) return;
     SDL_Texture* texture = nullptr;
-    const float* uv = &call.vertices.data()->u;
-    int uvStride = kVertexStride;
+    const TextureEntry* entry = nullptr;
     if (call.texture != 0) {
         auto it = m_textures.find(call.texture);
         if (it == m_textures.end()) return;
-        const TextureEntry& entry = it->second;
-        texture = entry.texture;
-        if (entry.rows < entry.height) {
-            // Coordinates count the whole height; the texture holds only the rows written so far.
-            const float scale = static_cast<float>(entry.height) / static_cast<float>(entry.rows);
-            m_uvs.resize(call.vertices.size() * 2);
-            for (std::size_t i = 0; i < call.vertices.size(); ++i) {
-                m_uvs[i * 2] = call.vertices[i].u;
-                m_uvs[i * 2 + 1] = call.vertices[i].v * scale;
-            }
-            uv = m_uvs.data();
-            uvStride = static_cast<int>(2 * sizeof(float));
-        }
+        entry = &it->second;
+        texture = entry->texture;
     }
+    // Only the software rasteriser has textures still growing (CreateTexture), and only it needs
+    // corners on whole pixels.
+    const RenderVertex* v = m_software ? SnapForSoftware(call.vertices, entry) : call.vertices.data();
     if (call.clip) {
         // An empty clip shows nothing; SDL would read it as "no clipping" on some drivers.
         if (call.clip->width <= 0 || call.clip->height <= 0) return;
@@ -253,15 +245,40 @@ void SdlRenderer::Draw(const DrawCall& call) {
     } else {
         SDL_RenderSetClipRect(m_renderer, nullptr);
     }
-    const RenderVertex* v = call.vertices.data();
     if (SDL_RenderGeometryRaw(m_renderer, texture, &v->x, kVertexStride,
-                              reinterpret_cast<const SDL_Color*>(&v->color), kVertexStride, uv, uvStride,
-                              static_cast<int>(call.vertices.size()), call.indices.data(),
+                              reinterpret_cast<const SDL_Color*>(&v->color), kVertexStride, &v->u,
+                              kVertexStride, static_cast<int>(call.vertices.size()), call.indices.data(),
                               static_cast<int>(call.indices.size()), 4) != 0) {
         // Once is enough: a driver that cannot draw geometry will fail every frame the same way.
         if (!m_drawFailureLogged) log.Error("geometry draw failed: {}", SDL_GetError());
         m_drawFailureLogged = true;
     }
+}
+
+const RenderVertex* SdlRenderer::SnapForSoftware(std::span<const RenderVertex> vertices,
+                                                 const TextureEntry* entry) {
+    // SDL's own rasteriser draws a pair of triangles that make an upright one-colour rectangle as a
+    // blit of whole pixels, and it truncates the corners and the texel rectangle one by one: two
+    // slices of a framed picture meeting at x = 30.6 end at 30 and start at 31, leaving a column
+    // unpainted, and a slice edge at texel 12.99998 pulls in a column of its neighbour. Corners on
+    // whole pixels meet exactly whichever way a rectangle is drawn; texture coordinates a hair past
+    // the texel edge they stand for truncate to that edge.
+    m_snapped.assign(vertices.begin(), vertices.end());
+    const float vScale = entry && entry->rows < entry->height
+                             ? static_cast<float>(entry->height) / static_cast<float>(entry->rows)
+                             : 1.0f;
+    const float uNudge = entry ? 1.0f / (256.0f * static_cast<float>(entry->width)) : 0.0f;
+    const float vNudge = entry ? 1.0f / (256.0f * static_cast<float>(entry->rows)) : 0.0f;
+    for (RenderVertex& s : m_snapped) {
+        s.x = std::floor(s.x + 0.5f);
+        s.y = std::floor(s.y + 0.5f);
+        // Coordinates count the whole height; the texture holds only the rows written so far.
+        s.v *= vScale;
+        if (!entry) continue;
+        if (s.u >= 0 && s.u < 1) s.u = std::min(s.u + uNudge, 1.0f);
+        if (s.v >= 0 && s.v < 1) s.v = std::min(s.v + vNudge, 1.0f);
+    }
+    return m_snapped.data();
 }
 
 void SdlRenderer::EndFrame() {

@@ -13,6 +13,7 @@
 #include <SDL.h>
 
 #include <memory>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -70,7 +71,10 @@ private:
     };
     SDL_Texture* MakeTexture(int width, int rows);
     bool Grow(TextureEntry& entry, int rowsNeeded);
-    std::vector<float> m_uvs; // texture coordinates of a draw on a texture still growing
+    // Snaps a draw's corners and texture coordinates for SDL's own rasteriser (see the definition).
+    const RenderVertex* SnapForSoftware(std::span<const RenderVertex> vertices, const TextureEntry* entry);
+    // The vertices of a draw as handed to SDL when they differ from the caller's.
+    std::vector<RenderVertex> m_snapped;
     std::unordered_map<TextureId, TextureEntry> m_textures;
     TextureId m_nextTexture = 1;
 };
