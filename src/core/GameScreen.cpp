@@ -10,6 +10,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Outline.h"
 #include "engine/ui/Text.h"
 #include "text/LocalizationKeys.h"
 #include "text/LocalizationText.h"
@@ -64,6 +65,8 @@ constexpr Color kInk = Color::Rgba8(0x5A, 0x3A, 0x22);
 constexpr Color kTitleColor = Color::Rgba8(0xFF, 0xF4, 0xE2);
 constexpr Color kScoreColor = Color::Rgba8(0xFF, 0xD8, 0x6B);
 constexpr Color kComboColor = Color::Rgba8(0xFF, 0x9E, 0xC8);
+constexpr Color kHeadRim = Color::Rgba8(0x2A, 0x17, 0x30, 0xD8);
+constexpr float kHeadRimWidth = 4;
 constexpr Color kPanel = Color::Rgba8(0xE3, 0xCF, 0xB4);
 constexpr Color kButton = Color::Rgba8(0xD9, 0x8E, 0x4A);
 constexpr Color kBadge = Color::Rgba8(0xC0, 0x39, 0x2B);
@@ -121,14 +124,23 @@ void BuildSlider(Node* head) {
     }
 }
 
+// The header's light texts sit right on the background picture: a dark rim keeps them readable on
+// the pale ones.
+Text* Rimmed(Text* text) {
+    auto* rim = text->GetNode()->AddComponent<Outline>();
+    rim->color = kHeadRim;
+    rim->distance = kHeadRimWidth;
+    return text;
+}
+
 void BuildHead(Node* root, const std::shared_ptr<Font>& font) {
     Node* head = V::Place(P::HeadTools, root, kHeadTools, {1080, 400});
     V::Localized(
-        V::Label(P::TitleText, V::Place("Title", head, kTitle, {700, 80}), font, 56, "", kTitleColor),
+        Rimmed(V::Label(P::TitleText, V::Place("Title", head, kTitle, {700, 80}), font, 56, "", kTitleColor)),
         LocalizationKeys::LevelTitle);
-    V::Label(P::ScoreText, V::Place("Score", head, kScore, {700, 72}), font, 64, "0", kScoreColor);
+    Rimmed(V::Label(P::ScoreText, V::Place("Score", head, kScore, {700, 72}), font, 64, "0", kScoreColor));
     Text* combo =
-        V::Label(P::ComboText, V::Place("Combo", head, kCombo, {300, 48}), font, 36, "", kComboColor);
+        Rimmed(V::Label(P::ComboText, V::Place("Combo", head, kCombo, {300, 48}), font, 36, "", kComboColor));
     V::Localized(combo, LocalizationKeys::ComboCount);
     combo->GetNode()->Parent()->SetActive(false);
     BuildSlider(head);

@@ -3,7 +3,11 @@
 #include "engine/render/SceneRenderer.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/MeshEffect.h"
+#include "engine/ui/Outline.h"
 #include "engine/ui/PointerRouter.h"
+
+#include <algorithm>
+#include <cmath>
 
 using namespace pv;
 using namespace pv::test;
@@ -80,6 +84,38 @@ TEST_F(UiTest, MeshEffectsRewriteTheMeshInComponentOrderBeforeItIsDrawn) {
     scene.Render();
     EXPECT_EQ(renderer.LastFrame()[0].vertices.size(), 4u);
     EXPECT_EQ(band->calls, 3);
+}
+
+TEST_F(UiTest, AnOutlineDrawsItsRimAllRoundUnderTheGraphicWithTheGraphicsOwnAlpha) {
+    Node* node = Box("label", {0, 0}, {200, 100});
+    auto* image = node->AddComponent<Image>();
+    image->SetColor(Color::Rgba8(255, 240, 220, 128));
+    auto* rim = node->AddComponent<Outline>();
+    rim->color = Color::Rgba8(40, 20, 50, 200);
+    rim->distance = 4;
+    const Mesh& d = image->GetMesh();
+    ASSERT_EQ(d.vertices.size(), 9u * 4u);
+    ASSERT_EQ(d.indices.size(), 9u * 6u);
+    // The graphic itself is the last quad, so it is drawn over its rim, where it was.
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(d.vertices[32 + i].color, (Rgba8{255, 240, 220, 128}));
+        EXPECT_EQ(d.indices[48 + i], d.indices[i] + 32u);
+    }
+    EXPECT_FLOAT_EQ(d.vertices[34].position.x - d.vertices[32].position.x, 200);
+    // Every rim copy: the rim's colour at the graphic's share of its alpha, 4 units off all round.
+    float left = 0, right = 0, top = 0, bottom = 0;
+    for (int copy = 0; copy < 8; ++copy) {
+        const UIVertex& corner = d.vertices[copy * 4];
+        EXPECT_EQ(corner.color, (Rgba8{40, 20, 50, 200 * 128 / 255}));
+        const Vec2 shift = corner.position - d.vertices[32].position;
+        EXPECT_NEAR(std::hypot(shift.x, shift.y), 4.0f, 0.01f) << copy;
+        left = std::min(left, shift.x), right = std::max(right, shift.x);
+        bottom = std::min(bottom, shift.y), top = std::max(top, shift.y);
+    }
+    EXPECT_FLOAT_EQ(left, -4);
+    EXPECT_FLOAT_EQ(right, 4);
+    EXPECT_FLOAT_EQ(bottom, -4);
+    EXPECT_FLOAT_EQ(top, 4);
 }
 
 TEST_F(UiTest, GraphicsAreRayCastTargetsWhileEnabled) {
