@@ -929,7 +929,6 @@ bool GameController::PropsUsable() const {
 }
 
 void GameController::OnBackPropBtnClick() {
-    AudioModule::Instance().PlayClick();
     if (!PropsUsable()) return;
     PlayerDataModule& player = PlayerDataModule::Instance();
     if (player.BackPropCount() <= 0) {
@@ -945,7 +944,6 @@ void GameController::OnBackPropBtnClick() {
 }
 
 void GameController::OnShufflePropBtnClick() {
-    AudioModule::Instance().PlayClick();
     if (!PropsUsable()) return;
     PlayerDataModule& player = PlayerDataModule::Instance();
     if (player.ShufflePropCount() <= 0) {
@@ -958,7 +956,6 @@ void GameController::OnShufflePropBtnClick() {
 }
 
 void GameController::OnTipPropBtnClick() {
-    AudioModule::Instance().PlayClick();
     if (!PropsUsable()) return;
     PlayerDataModule& player = PlayerDataModule::Instance();
     if (player.TipPropCount() <= 0) {
@@ -979,19 +976,16 @@ void GameController::OnTipPropBtnClick() {
 }
 
 void GameController::OnMenuBtnClick() {
-    AudioModule::Instance().PlayClick();
     OpenWindow(UIPath::SettingPanel);
     Send(AnalyticsEvents::MenuButtonClick);
 }
 
 void GameController::OnShopBtnClick() {
-    AudioModule::Instance().PlayClick();
     OpenWindow(UIPath::ShopPanel);
     Send(AnalyticsEvents::ShopButtonClick);
 }
 
 void GameController::OnTipsBtnClick() {
-    AudioModule::Instance().PlayClick();
     OpenWindow(UIPath::TipsPanel);
     Send(AnalyticsEvents::TipButtonClick);
 }

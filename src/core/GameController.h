@@ -191,6 +191,7 @@ public:
     void OnBalanceNewBtnClick();
 
     // --- buttons and change handlers ---
+    // The game screen's buttons click through their own ClickAudio (GameScreen), before these run.
     void OnMenuBtnClick();
     void OnShopBtnClick();
     void OnTipsBtnClick();

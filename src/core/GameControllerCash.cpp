@@ -2,7 +2,6 @@
 // and the floating button that leads to the cash reward window.
 #include "core/GameController.h"
 
-#include "audio/AudioModule.h"
 #include "economy/GameDefine.h"
 #include "economy/LevelData.h"
 #include "economy/PlayerDataModule.h"
@@ -164,17 +163,14 @@ void GameController::OnBalanceUIRefresh(const EventInfo& /*info*/) {
 }
 
 void GameController::OnBalanceBtnClick() {
-    AudioModule::Instance().PlayClick();
     SetActive(BalancePanel, true);
 }
 
 void GameController::OnKeepPlayBtnClick() {
-    AudioModule::Instance().PlayClick();
     SetActive(BalancePanel, false);
 }
 
 void GameController::OnBalanceNewBtnClick() {
-    AudioModule::Instance().PlayClick();
     AdsWrapper* ads = AdsWrapper::Instance();
     if (!ads || !ads->IsRewardAdReady()) {
         NoVideoToast();

@@ -3,7 +3,6 @@
 // reminds the player the wheel is ready.
 #include "core/GameController.h"
 
-#include "audio/AudioModule.h"
 #include "economy/GameDefine.h"
 #include "economy/PlayerPrefsUtil.h"
 #include "economy/RemoteSettingProvider.h"
@@ -66,7 +65,6 @@ void GameController::RefreshTurnTableTime() {
 }
 
 void GameController::OnTurnTableBtnClick() {
-    AudioModule::Instance().PlayAudioEffect("click");
     UIManager::Instance().ShowUI(UIPath::TurnTablePanel);
 }
 

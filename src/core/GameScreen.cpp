@@ -84,7 +84,7 @@ constexpr Color kHand = Color::Rgba8(0xFF, 0xFF, 0xFF, 0xE6);
 Node* CornerButton(const char* name, Node* parent, Vec2 position, const char* picture, const char* icon,
                    const std::shared_ptr<Font>& font, const char* caption) {
     Node* node =
-        V::MakeButton(name, parent, position, {kCornerButtonSize, kCornerButtonSize}, picture, kButton);
+        V::MakeClickButton(name, parent, position, {kCornerButtonSize, kCornerButtonSize}, picture, kButton);
     if (auto sprite = V::FindSprite(icon))
         V::Icon("Icon", node, std::move(sprite), {kCornerIconSize, kCornerIconSize}, {0, 4});
     else
@@ -149,8 +149,8 @@ void BuildHead(Node* root, const std::shared_ptr<Font>& font) {
                  "=");
     CornerButton(P::TipsBtn, root, kCornerButton, "button_round_blue", "", font, "?");
     CornerButton(P::ShopBtn, root, kSecondRowButton, "button_round_orange", "cart", font, "$");
-    Node* wheel = V::MakeButton(P::TurnTableBtn, root, {-kSecondRowButton.x, kSecondRowButton.y},
-                                {kCornerButtonSize, kCornerButtonSize}, "button_round_plum", kButton);
+    Node* wheel = V::MakeClickButton(P::TurnTableBtn, root, {-kSecondRowButton.x, kSecondRowButton.y},
+                                     {kCornerButtonSize, kCornerButtonSize}, "button_round_plum", kButton);
     V::Picture(V::Place(P::TurnTableImage, wheel, {0, 4}, {96, 96}), "wheel", kGold);
     V::Label(P::TurnTableText, V::Place("Timer", wheel, {0, -84}, {180, 40}), font, 28);
     wheel->SetActive(false);
@@ -170,9 +170,9 @@ void BuildBalance(Node* root, const std::shared_ptr<Font>& font) {
     V::Picture(balance, "button_green", kPanel);
     V::Icon("CashIcon", balance, "cash_stack", {72, 72}, {-124, 2}, kGold);
     V::Label(P::BalanceText, V::Place("Amount", balance, {30, 0}, {240, 80}), font, 40);
-    V::MakeButton(P::BalanceBtn, balance, {0, 0}, {320, 80}, "", Color::Rgba8(0, 0, 0, 0));
+    V::MakeClickButton(P::BalanceBtn, balance, {0, 0}, {320, 80}, "", Color::Rgba8(0, 0, 0, 0));
     // The floating button under the header that offers the cash window again.
-    Node* newBtn = V::MakeButton(P::BalanceNewBtn, balance, {0, -120}, {150, 150}, "cash_stack", kGold);
+    Node* newBtn = V::MakeClickButton(P::BalanceNewBtn, balance, {0, -120}, {150, 150}, "cash_stack", kGold);
     newBtn->SetActive(false);
     Node* add = V::Place(P::BalanceAddObj, balance, {220, 0}, {140, 60});
     V::Label("Amount", add, font, 34, "", kGold);
@@ -187,7 +187,7 @@ void BuildBalancePanel(Node* root, const std::shared_ptr<Font>& font) {
     V::Localized(V::Label(P::BalanceRedeemText, V::Place("Redeem", panel, {0, 100}, {780, 240}), font, 40, "",
                           kInk, /*wrap=*/true),
                  LocalizationKeys::BalanceRedeem);
-    Node* keep = V::MakeButton(P::KeepPlayBtn, panel, {0, -180}, {420, 130}, "button_green", kButton);
+    Node* keep = V::MakeClickButton(P::KeepPlayBtn, panel, {0, -180}, {420, 130}, "button_green", kButton);
     V::Localized(V::Label("Caption", keep, font, 40), LocalizationKeys::KeepPlaying);
     panel->SetActive(false);
 }
@@ -224,7 +224,8 @@ void BuildPlay(Node* root, const std::shared_ptr<Font>& font) {
 
 void BuildProp(Node* bottom, const char* button, const char* countText, const char* mark, float x, int kind,
                const char* picture, const char* key, const std::shared_ptr<Font>& font) {
-    Node* node = V::MakeButton(button, bottom, {x, 0}, {kPropButtonSize, kPropButtonSize}, picture, kButton);
+    Node* node =
+        V::MakeClickButton(button, bottom, {x, 0}, {kPropButtonSize, kPropButtonSize}, picture, kButton);
     DataManager* catalogue = DataManager::Instance();
     V::Icon("Icon", node, catalogue ? catalogue->GetPropSprite(kind) : nullptr,
             {kPropIconSize, kPropIconSize}, {0, 4}, Color::Rgba8(0xFF, 0xFF, 0xFF, 0));

@@ -86,6 +86,7 @@ Node* Build(Node* parent, const std::shared_ptr<Font>& font) {
     Node* collect = V::MakeButton(P::CollectBtn, content, kButton, kButtonSize, "button_green", kGreen);
     V::Localized(V::Label("Text", V::Place("Caption", collect, {0, 6}, {520, 100}), font, 56),
                  LocalizationKeys::Collect);
+    V::Jelly(collect, "button_green", kGreen);
     collect->SetActive(false);
 
     auto* window = frame.root->AddComponent<CashRewardPanel>();

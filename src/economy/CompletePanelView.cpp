@@ -184,6 +184,7 @@ void BuildWinPage(Node* panel, const std::shared_ptr<Font>& font) {
     Node* next = V::MakeButton(P::NextLevel, page, kNext, kNextSize, "button_green", kGreen);
     V::Localized(V::Label(P::NextLevelText, V::Place("Caption", next, {0, 6}, kNextSize), font, 56),
                  LocalizationKeys::NextLevel);
+    V::Jelly(next, "button_green", kGreen); // the button to press next
     Node* replay = V::MakeButton(P::SuccessRetry, page, kReplay, kReplaySize, "button_blue", kBlue);
     V::Localized(V::Label("Text", V::Place("Caption", replay, {0, 5}, kReplaySize), font, 44),
                  LocalizationKeys::Retry);
@@ -207,6 +208,7 @@ void BuildLossPage(Node* panel, const std::shared_ptr<Font>& font) {
     Node* mark = V::Place("AdMark", revive, {kReviveSize.x / 2 - 20, kReviveSize.y / 2 - 10}, {92, 92});
     V::Picture(mark, "button_round_red", kRed);
     V::Label("Text", V::Place("Caption", mark, {0, 4}, {92, 92}), font, 34, "AD");
+    V::Jelly(revive, "button_orange", kOrange);
 
     Node* retry = V::MakeButton(P::FailRetry, page, kFailRetry, kFailRetrySize, "button_blue", kBlue);
     V::Localized(V::Label("Text", V::Place("Caption", retry, {0, 5}, kFailRetrySize), font, 48),

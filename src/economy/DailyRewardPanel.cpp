@@ -115,6 +115,7 @@ Node* Build(Node* parent, const std::shared_ptr<Font>& font) {
     Node* collect = V::MakeButton(P::CollecttButton, content, kCollect, kCollectSize, "button_green", kGreen);
     V::Localized(V::Label("Text", V::Place("Caption", collect, {0, 6}, kCollectSize), font, 60),
                  LocalizationKeys::Collect);
+    V::Jelly(collect, "button_green", kGreen);
 
     auto* window = frame.root->AddComponent<DailyRewardPanel>();
     WindowFrame::Attach(*window, frame);

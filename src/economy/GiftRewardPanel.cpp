@@ -78,6 +78,7 @@ Node* Build(Node* parent, const std::shared_ptr<Font>& font) {
         V::MakeButton(P::ColletBtn, frame.content, kCollect, kCollectSize, "button_green", kGreen);
     V::Localized(V::Label("Text", V::Place("Caption", collect, {0, 6}, kCollectSize), font, 60),
                  LocalizationKeys::Collect);
+    V::Jelly(collect, "button_green", kGreen);
 
     auto* window = frame.root->AddComponent<GiftRewardPanel>();
     WindowFrame::Attach(*window, frame);

@@ -168,6 +168,7 @@ Node* Build(Node* parent, const std::shared_ptr<Font>& font) {
     V::Picture(hub, "wheel_hub", kGold);
     Node* spin = V::MakeButton(P::RotateButton, hub, {0, -6}, {kSpinSize, kSpinSize}, "wheel_spin", kGreen);
     Caption(spin, font, 46, LocalizationKeys::WheelSpin, {kSpinSize - 16, 80});
+    V::Jelly(spin, "wheel_spin", kGreen);
 
     Node* needle = V::Place(P::PlateNeedle, content, kNeedle, kNeedleSize);
     // The needle turns about its top, where it is pinned to the frame.

@@ -1,6 +1,7 @@
 #include "ui/ClickAudio.h"
 
 #include "audio/AudioModule.h"
+#include "engine/ui/Button.h"
 
 namespace pv {
 
@@ -9,6 +10,8 @@ ClickAudio::ClickAudio() {
 }
 
 void ClickAudio::OnPointerClick(PointerEventData& /*data*/) {
+    // A button that cannot be pressed now (a cooling wheel) makes no sound either.
+    if (const Button* button = GetNode()->GetComponent<Button>(); button && !button->IsInteractable()) return;
     if (playAudio) AudioModule::Instance().PlayAudioEffect(ClickName);
 }
 

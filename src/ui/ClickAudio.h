@@ -1,6 +1,6 @@
 #pragma once
 // Plays a sound effect when its node is clicked (through AudioModule, so the player's sound switch
-// is obeyed). Buttons whose handlers play no sound of their own carry one.
+// is obeyed). Buttons whose handlers play no sound of their own carry one, before their Button.
 
 #include "engine/scene/Component.h"
 

@@ -151,9 +151,10 @@ Node* TipsPanelView::Build(Node* parent, const std::shared_ptr<Font>& font) {
     Node* rules = V::Place(P::Rules, panel, kRules, kRulesSize);
     V::Localized(V::Label("Text", rules, font, 34, {}, kInk, /*wrap=*/true), LocalizationKeys::HowToPlayText);
 
-    Node* close = V::MakeButton(P::CloseBtn, panel, kClose, kCloseSize, "button_green", kGreen);
+    // Its handler plays no sound: the button's own ClickAudio clicks.
+    Node* close = V::MakeClickButton(P::CloseBtn, panel, kClose, kCloseSize, "button_green", kGreen);
     V::Localized(V::Label("Text", close, font, 50), LocalizationKeys::Close);
-    close->AddComponent<ClickAudio>();
+    V::Jelly(close, "button_green", kGreen);
 
     auto* window = root->AddComponent<TipsPanel>();
     window->EscapeType = WindowEscapeType::Close;

@@ -8,8 +8,11 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "text/LocalizationText.h"
+#include "ui/ClickAudio.h"
+#include "ui/JellyAnimition.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace pv {
 
@@ -95,6 +98,28 @@ Node* ViewBuilder::MakeButton(std::string_view name, Node* parent, Vec2 position
     Picture(node, picture, fallback, kWhite, /*raycast=*/true);
     node->AddComponent<Button>();
     return node;
+}
+
+Node* ViewBuilder::MakeClickButton(std::string_view name, Node* parent, Vec2 position, Vec2 size,
+                                   std::string_view picture, Color fallback) {
+    Node* node = Place(name, parent, position, size);
+    Picture(node, picture, fallback, kWhite, /*raycast=*/true);
+    node->AddComponent<ClickAudio>();
+    node->AddComponent<Button>();
+    return node;
+}
+
+Node* ViewBuilder::Jelly(Node* button, std::string_view picture, Color fallback) {
+    std::vector<Node*> onTop;
+    for (const auto& child : button->Children())
+        onTop.push_back(child.get());
+    Node* face = Stretched("Face", button);
+    Picture(face, picture, fallback);
+    for (Node* child : onTop)
+        child->SetParent(face);
+    if (auto* own = button->GetComponent<Graphic>()) own->SetColor(Color::Rgba8(0, 0, 0, 0));
+    face->AddComponent<JellyAnimition>();
+    return face;
 }
 
 } // namespace pv

@@ -55,6 +55,17 @@ struct ViewBuilder {
     static Node* MakeButton(std::string_view name, Node* parent, Vec2 position, Vec2 size,
                             std::string_view picture, Color fallback = Color::Rgba8(0xD9, 0x8E, 0x4A));
 
+    // A button that plays the click itself: its ClickAudio comes before the Button, so the click
+    // sounds before whatever the button does.
+    static Node* MakeClickButton(std::string_view name, Node* parent, Vec2 position, Vec2 size,
+                                 std::string_view picture, Color fallback = Color::Rgba8(0xD9, 0x8E, 0x4A));
+    // Makes a button wobble like a jelly (JellyAnimition) without fighting the animations of the
+    // button itself (growing in, shrinking while pressed): its `picture` and everything on it move
+    // to a child "Face" that wobbles, and the button keeps an invisible picture for the finger.
+    // Answers the face.
+    static Node* Jelly(Node* button, std::string_view picture,
+                       Color fallback = Color::Rgba8(0xD9, 0x8E, 0x4A));
+
     // The catalogue's picture, or null without a catalogue or picture.
     static std::shared_ptr<const Sprite> FindSprite(std::string_view picture);
 };

@@ -3,6 +3,7 @@
 #include "core/GameFixture.h"
 #include "core/GameTestLevels.h"
 
+#include "audio/AudioModule.h"
 #include "backends/LogCapture.h"
 #include "backends/headless/MemoryObjectDatabase.h"
 #include "backends/headless/MemoryPreferenceStore.h"
@@ -21,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <any>
 #include <cmath>
 #include <map>
@@ -695,4 +697,34 @@ TEST(DifficultyRules, StarThresholdsOfAChangedLevel) {
         EXPECT_EQ(Stars(c.cardCount, c.difficult, c.id), c.expected)
             << c.cardCount << " " << c.difficult << " " << c.id;
     }
+}
+
+TEST_F(Session, EveryButtonOfTheScreenClicksOnceBeforeItActsAndNotWhenItCannotBePressed) {
+    prefs.SetInt(GameDefine::BackPropCount, 0); // an empty prop opens the shop: a sound of its own
+    auto game = Play(1, LevelJson(1, 3, FortyPlaces()));
+    GameController& screen = *game->game;
+    const struct {
+        const char* name;
+        const ComponentRef<Button>& button;
+    } cases[] = {{"menu", screen.MenuBtn},    {"tips", screen.TipsBtn},
+                 {"shop", screen.ShopBtn},    {"undo", screen.BackPropBtn},
+                 {"hint", screen.TipPropBtn}, {"shuffle", screen.ShufflePropBtn}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        AudioModule::Instance().ClearRecentEffects();
+        game->Press(c.button);
+        game->RunFor(0.1);
+        const auto& sounds = AudioModule::Instance().RecentEffects();
+        ASSERT_FALSE(sounds.empty());
+        EXPECT_EQ(sounds.front(), "click");
+        EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "click"), 1);
+        UIManager::Instance().CloseAllUI();
+        game->RunFor(0.5);
+    }
+    AudioModule::Instance().ClearRecentEffects();
+    screen.MenuBtn.Get()->SetInteractable(false);
+    game->Press(screen.MenuBtn);
+    game->RunFor(0.1);
+    EXPECT_TRUE(AudioModule::Instance().RecentEffects().empty());
+    EXPECT_FALSE(UIManager::Instance().IsOpenDailogOrPanel());
 }
