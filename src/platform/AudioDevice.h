@@ -14,6 +14,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace pv {
 
@@ -63,6 +64,12 @@ public:
     // Decodes a WAV, OGG or MP3 file; none when the bytes are no sound this device can play.
     virtual std::shared_ptr<SoundClip> LoadClip(std::string_view name,
                                                 std::span<const std::uint8_t> bytes) = 0;
+    // The same from bytes the clip may hold on to: a device that streams long sounds (music) reads
+    // them while they play instead of keeping them decoded. Null bytes: none.
+    virtual std::shared_ptr<SoundClip> LoadClipFrom(std::string_view name,
+                                                    std::shared_ptr<const std::vector<std::uint8_t>> bytes) {
+        return bytes ? LoadClip(name, *bytes) : nullptr;
+    }
     virtual std::unique_ptr<AudioPlayer> CreatePlayer(AudioPlayerRole role) = 0;
     // False when the output could not be opened and everything plays silently.
     virtual bool IsOpen() const = 0;

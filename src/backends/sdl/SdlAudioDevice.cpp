@@ -19,21 +19,32 @@ class SdlSoundClip final : public SoundClip {
 public:
     SdlSoundClip(std::string name, Mix_Chunk* chunk, double length)
         : m_name(std::move(name)), m_chunk(chunk), m_length(length) {}
+    // A streamed clip: `music` reads `bytes` while it plays.
+    SdlSoundClip(std::string name, Mix_Music* music, std::shared_ptr<const std::vector<std::uint8_t>> bytes,
+                 double length)
+        : m_name(std::move(name)), m_chunk(nullptr), m_length(length), m_music(music),
+          m_bytes(std::move(bytes)) {}
     ~SdlSoundClip() override {
         if (m_chunk) Mix_FreeChunk(m_chunk);
+        // Before the bytes it reads go (it halts first when it is playing).
+        if (m_music) Mix_FreeMusic(m_music);
     }
     SdlSoundClip(const SdlSoundClip&) = delete;
     SdlSoundClip& operator=(const SdlSoundClip&) = delete;
 
     const std::string& Name() const override { return m_name; }
     double LengthSeconds() const override { return m_length; }
-    // Null when the device plays nothing at all.
+    // Null when the device plays nothing at all, or when the clip is streamed.
     Mix_Chunk* Chunk() const { return m_chunk; }
+    // Null unless the clip is streamed.
+    Mix_Music* Music() const { return m_music; }
 
 private:
     std::string m_name;
     Mix_Chunk* m_chunk;
     double m_length;
+    Mix_Music* m_music = nullptr;
+    std::shared_ptr<const std::vector<std::uint8_t>> m_bytes;
 };
 
 // A gain ramp from 0 to 1 applied on the mixing thread, so the player's own volume stays what the
@@ -98,7 +109,9 @@ public:
     bool Loop() const override { return m_loop; }
     void SetVolume(float volume) override {
         m_volume = std::clamp(std::isnan(volume) ? 0.0f : volume, 0.0f, 1.0f);
-        if (m_channel >= 0) Mix_Volume(m_channel, static_cast<int>(std::lround(m_volume * MIX_MAX_VOLUME)));
+        const int level = static_cast<int>(std::lround(m_volume * MIX_MAX_VOLUME));
+        if (m_channel >= 0) Mix_Volume(m_channel, level);
+        if (Streaming()) Mix_VolumeMusic(level);
     }
     float Volume() const override { return m_volume; }
 
@@ -107,17 +120,25 @@ public:
     void Pause() override {
         if (!IsPlaying()) return;
         m_paused = true;
-        if (m_channel >= 0) Mix_Pause(m_channel);
+        if (Streaming())
+            Mix_PauseMusic();
+        else if (m_channel >= 0)
+            Mix_Pause(m_channel);
     }
     void Resume() override {
         if (!m_paused) return;
         m_paused = false;
-        if (m_channel >= 0) Mix_Resume(m_channel);
+        if (Streaming())
+            Mix_ResumeMusic();
+        else if (m_channel >= 0)
+            Mix_Resume(m_channel);
     }
     void Stop() override { Halt(); }
     bool IsPlaying() const override {
         if (!m_started || m_paused) return false;
         auto* clip = dynamic_cast<SdlSoundClip*>(m_clip.get());
+        // Another player's stream took the music over: this one has stopped.
+        if (clip && clip->Music()) return Streaming() && Mix_PlayingMusic() != 0;
         // Without any mixer only a looping clip can be said to go on.
         if (m_channel < 0 || !clip || !clip->Chunk()) return m_loop;
         return Mix_Playing(m_channel) != 0;
@@ -131,6 +152,10 @@ private:
         if (!clip) return;
         m_started = true;
         m_paused = false;
+        if (clip->Music()) {
+            StartStream(*clip, fadeSeconds);
+            return;
+        }
         if (m_channel < 0 || !clip->Chunk()) return;
         SetVolume(m_volume);
         if (fadeSeconds > 0 && std::isfinite(fadeSeconds)) {
@@ -145,10 +170,31 @@ private:
             m_started = false;
         }
     }
+    // SDL_mixer streams one music at a time: the player that starts one takes the stream over.
+    void StartStream(SdlSoundClip& clip, float fadeSeconds) {
+        m_device.SetStreamOwner(this);
+        SetVolume(m_volume);
+        const int loops = m_loop ? -1 : 0;
+        const int fadeMs = fadeSeconds > 0 && std::isfinite(fadeSeconds)
+                               ? static_cast<int>(std::min(600.0f, fadeSeconds) * 1000.0f)
+                               : 0;
+        const int rc =
+            fadeMs > 0 ? Mix_FadeInMusic(clip.Music(), loops, fadeMs) : Mix_PlayMusic(clip.Music(), loops);
+        if (rc != 0) {
+            log.Error("cannot play '{}': {}", clip.Name(), Mix_GetError());
+            m_device.SetStreamOwner(nullptr);
+            m_started = false;
+        }
+    }
+    bool Streaming() const { return m_device.StreamOwner() == this; }
     void Halt() {
         if (m_channel >= 0) {
             Mix_HaltChannel(m_channel);
             Mix_UnregisterAllEffects(m_channel);
+        }
+        if (Streaming()) {
+            Mix_HaltMusic();
+            m_device.SetStreamOwner(nullptr);
         }
         m_started = false;
         m_paused = false;
@@ -230,6 +276,7 @@ bool SdlAudioDevice::OpenMixer() {
 
 SdlAudioDevice::~SdlAudioDevice() {
     if (!m_mixing) return;
+    Mix_HaltMusic();
     Mix_HaltChannel(-1);
     Mix_CloseAudio();
     if (m_audioInit) SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -255,12 +302,31 @@ void SdlAudioDevice::ReleaseChannel(int channel) {
 
 std::shared_ptr<SoundClip> SdlAudioDevice::LoadClip(std::string_view name,
                                                     std::span<const std::uint8_t> bytes) {
-    if (bytes.empty() || bytes.size() > static_cast<std::size_t>(INT32_MAX)) {
+    return LoadClipFrom(name, std::make_shared<const std::vector<std::uint8_t>>(bytes.begin(), bytes.end()));
+}
+
+std::shared_ptr<SoundClip>
+SdlAudioDevice::LoadClipFrom(std::string_view name, std::shared_ptr<const std::vector<std::uint8_t>> bytes) {
+    if (!bytes || bytes->empty() || bytes->size() > static_cast<std::size_t>(INT32_MAX)) {
         log.Error("sound '{}': no bytes to decode", name);
         return nullptr;
     }
     if (!m_mixing) return std::make_shared<SdlSoundClip>(std::string(name), nullptr, 0.0);
-    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    const double bytesPerSecond = static_cast<double>(m_frequency) * std::max(1, m_outputChannels) *
+                                  std::max(1, BytesPerSample(m_format));
+    // A long sound is streamed from its file's bytes as it plays: decoded whole at the output's rate
+    // the game's music would take some 30 MB.
+    if (bytes->size() >= kStreamFileBytes) {
+        SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
+        if (Mix_Music* music = rw ? Mix_LoadMUS_RW(rw, 1) : nullptr) {
+            const double length = Mix_MusicDuration(music);
+            if (length * bytesPerSecond >= static_cast<double>(kStreamDecodedBytes))
+                return std::make_shared<SdlSoundClip>(std::string(name), music, std::move(bytes),
+                                                      std::max(0.0, length));
+            Mix_FreeMusic(music); // short after all: mixed from memory like the rest
+        }
+    }
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
     // The stream is closed here: SDL_mixer 2.6 leaves it open when it fails to recognise the bytes.
     Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 0) : nullptr;
     if (rw) SDL_RWclose(rw);
@@ -268,8 +334,6 @@ std::shared_ptr<SoundClip> SdlAudioDevice::LoadClip(std::string_view name,
         log.Error("sound '{}' could not be decoded: {}", name, Mix_GetError());
         return nullptr;
     }
-    const double bytesPerSecond = static_cast<double>(m_frequency) * std::max(1, m_outputChannels) *
-                                  std::max(1, BytesPerSample(m_format));
     return std::make_shared<SdlSoundClip>(std::string(name), chunk,
                                           bytesPerSecond > 0 ? chunk->alen / bytesPerSecond : 0.0);
 }

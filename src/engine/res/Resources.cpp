@@ -245,7 +245,7 @@ SoundHandle Resources::MakeSound(const ResourceFiles& files, AudioDevice* device
     sound->name = std::string(ResourcePath::Name(key));
     sound->bytes = std::make_shared<const std::vector<std::uint8_t>>(std::move(*bytes));
     if (device) {
-        sound->clip = device->LoadClip(sound->name, *sound->bytes);
+        sound->clip = device->LoadClipFrom(sound->name, sound->bytes);
         if (!sound->clip) {
             kLog.Error("sound '{}' is not a clip the audio device plays", key);
             return nullptr;

@@ -96,6 +96,48 @@ TEST_F(SdlAudioDeviceTest, AShortClipEndsAndALoopGoesOn) {
     EXPECT_EQ(looped->Volume(), 1.0f); // the fade does not take over the player's volume
 }
 
+// Music-length clips stream from their bytes; SDL_mixer streams one at a time, so a second player
+// starting one stops the first, while a short clip on a channel plays beside them.
+TEST_F(SdlAudioDeviceTest, LongClipsStreamOneAtATime) {
+    SdlAudioDevice audio;
+    ASSERT_TRUE(audio.Mixing());
+    const auto wav = ToneWav(30.0);
+    ASSERT_GE(wav.size(), SdlAudioDevice::kStreamFileBytes);
+    const auto music = audio.LoadClipFrom("music", std::make_shared<const std::vector<std::uint8_t>>(wav));
+    const auto other = audio.LoadClip("other", wav);
+    const auto blip = audio.LoadClip("blip", ToneWav(2.0));
+    ASSERT_NE(music, nullptr);
+    ASSERT_NE(other, nullptr);
+    EXPECT_NEAR(music->LengthSeconds(), 30.0, 0.05);
+
+    auto first = audio.CreatePlayer(AudioPlayerRole::Music);
+    auto second = audio.CreatePlayer(AudioPlayerRole::Music);
+    auto effect = audio.CreatePlayer(AudioPlayerRole::Effect);
+    first->SetClip(music);
+    first->SetLoop(true);
+    first->PlayWithFadeIn(0.5f);
+    EXPECT_TRUE(first->IsPlaying());
+    first->Pause();
+    EXPECT_FALSE(first->IsPlaying());
+    EXPECT_TRUE(first->IsPaused());
+    first->Resume();
+    EXPECT_TRUE(first->IsPlaying());
+    effect->SetClip(blip);
+    effect->Play();
+    EXPECT_TRUE(effect->IsPlaying());
+    EXPECT_TRUE(first->IsPlaying()) << "a clip mixed from memory leaves the stream alone";
+
+    second->SetClip(other);
+    second->Play();
+    EXPECT_TRUE(second->IsPlaying());
+    EXPECT_FALSE(first->IsPlaying()) << "the stream went to the second player";
+    first->Stop(); // stops nothing of the second's
+    EXPECT_TRUE(second->IsPlaying());
+    second->Stop();
+    EXPECT_FALSE(second->IsPlaying());
+    EXPECT_TRUE(effect->IsPlaying());
+}
+
 TEST_F(SdlAudioDeviceTest, UndecodableSoundGivesNoneAndOneLine) {
     SdlAudioDevice audio;
     test::LogCapture log;
