@@ -21,7 +21,7 @@ void CardBase::SetThemeChange(std::int32_t themeId) {
     Image* icon = m_Icon.Get();
     if (!icon) return;
     std::shared_ptr<const Sprite> picture;
-    if (DataManager* data = DataManager::Instance()) picture = data->CardIcon(themeId, Value);
+    if (DataManager* data = DataManager::Instance()) picture = data->TileFace(themeId, Value);
     const bool shown = picture && !picture->IsMissing();
     icon->SetSprite(picture);
     ExtensionMethod::SafeSetActive(icon->GetNode(), shown);

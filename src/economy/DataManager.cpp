@@ -1,6 +1,7 @@
 #include "economy/DataManager.h"
 
 #include "economy/CashTable.h"
+#include "economy/PlayerDataModule.h"
 #include "engine/base/Log.h"
 #include "engine/render/ImageScale.h"
 #include "engine/ui/Screen.h"
@@ -155,29 +156,33 @@ void DataManager::OnDestroy() {
 void DataManager::LoadCardIcons(Resources& resources) {
     CardIconDict.clear();
     m_PendingThemes.clear();
-    m_MissingIcons = 0;
+    m_LoadedThemes.clear();
+    m_ShownTheme = m_WantedTheme = -1;
     for (std::int32_t theme = 0; theme < kThemeCount; ++theme)
         CardIconDict[theme].assign(static_cast<std::size_t>(kCardIconCount), nullptr);
     if (!s_atlas) {
         // Each picture its own texture (tests, tools): nothing to decode ahead, so all at once.
         for (std::int32_t theme = 0; theme < kThemeCount; ++theme)
             LoadThemeNow(resources, theme);
-        ReportMissingIcons();
         return;
     }
-    // Decoded and shrunk on the loader's thread while the loading screen shows; packed here as they
-    // come. A tile that needs a set before it has arrived loads that set at once (CardIcon).
+    // Only the player's set: the others would take some 1.1 MiB of atlas each for nothing until
+    // the player picks one in the theme window.
+    LoadThemeAsync(resources, std::clamp(PlayerDataModule::Instance().CurrentTheme(), 0, kThemeCount - 1));
+}
+
+void DataManager::LoadThemeAsync(Resources& resources, std::int32_t theme) {
+    if (m_LoadedThemes.count(theme) || m_PendingThemes.count(theme)) return;
+    // Decoded and shrunk on the loader's thread; packed here as they come.
     const ComponentRef<DataManager> self(this);
-    for (std::int32_t theme = 0; theme < kThemeCount; ++theme) {
-        m_PendingThemes[theme] = kCardIconCount;
-        for (std::int32_t value = 1; value <= kCardIconCount; ++value)
-            resources.LoadImageAsync(
-                CardIconKey(theme, value),
-                [](RgbaImage image) { return ImageScale::ShrinkToFit(image, kTileFacePixels); },
-                [self, theme, value](std::optional<RgbaImage> image) {
-                    if (DataManager* catalogue = self.Get()) catalogue->ReceiveCardIcon(theme, value, image);
-                });
-    }
+    m_PendingThemes[theme] = kCardIconCount;
+    for (std::int32_t value = 1; value <= kCardIconCount; ++value)
+        resources.LoadImageAsync(
+            CardIconKey(theme, value),
+            [](RgbaImage image) { return ImageScale::ShrinkToFit(image, kTileFacePixels); },
+            [self, theme, value](std::optional<RgbaImage> image) {
+                if (DataManager* catalogue = self.Get()) catalogue->ReceiveCardIcon(theme, value, image);
+            });
 }
 
 void DataManager::LoadThemeNow(Resources& resources, std::int32_t theme) {
@@ -187,9 +192,10 @@ void DataManager::LoadThemeNow(Resources& resources, std::int32_t theme) {
         auto& slot = icons[static_cast<std::size_t>(value) - 1];
         if (slot) continue;
         slot = LoadSprite(resources, CardIconKey(theme, value), {}, kTileFacePixels);
-        m_MissingIcons += slot ? 0 : 1;
     }
     m_PendingThemes.erase(theme);
+    m_LoadedThemes[theme] = true;
+    ReportMissingIcons(theme);
 }
 
 void DataManager::ReceiveCardIcon(std::int32_t theme, std::int32_t value,
@@ -200,24 +206,53 @@ void DataManager::ReceiveCardIcon(std::int32_t theme, std::int32_t value,
     auto& slot = CardIconDict[theme][static_cast<std::size_t>(value) - 1];
     const std::string key = CardIconKey(theme, value);
     if (image && s_atlas) slot = s_atlas->Add(key, *image);
-    m_MissingIcons += slot ? 0 : 1;
     if (--pending->second > 0) return;
     m_PendingThemes.erase(pending);
-    if (m_PendingThemes.empty()) ReportMissingIcons();
+    m_LoadedThemes[theme] = true;
+    ReportMissingIcons(theme);
+    ThemeArrived(theme);
 }
 
-void DataManager::ReportMissingIcons() const {
-    if (m_MissingIcons)
-        kLog.Error("{} of {} tile pictures are missing", m_MissingIcons, kThemeCount * kCardIconCount);
+void DataManager::ThemeArrived(std::int32_t theme) {
+    if (theme != m_WantedTheme) return;
+    m_WantedTheme = -1;
+    // Picked in the meantime for another set: that one's arrival will tell the tiles.
+    PlayerDataModule& player = PlayerDataModule::Instance();
+    if (player.CurrentTheme() == theme) PlayerDataModule::SafeInvoke(player.SetThemeChange, theme);
+}
+
+void DataManager::ReportMissingIcons(std::int32_t theme) const {
+    const auto& icons = CardIconDict.at(theme);
+    const auto missing = std::count(icons.begin(), icons.end(), nullptr);
+    if (missing) kLog.Error("{} of {} pictures of tile set {} are missing", missing, icons.size(), theme);
+}
+
+bool DataManager::ThemeLoaded(std::int32_t theme) const {
+    return m_LoadedThemes.count(theme) != 0;
 }
 
 std::shared_ptr<const Sprite> DataManager::CardIcon(std::int32_t theme, std::int32_t value) {
-    if (m_PendingThemes.count(theme))
+    if (theme >= 0 && theme < kThemeCount && !m_LoadedThemes.count(theme))
         if (Resources* resources = Resources::TryCurrent()) LoadThemeNow(*resources, theme);
     const auto icons = CardIconDict.find(theme);
     if (icons == CardIconDict.end() || value < 1 || static_cast<std::size_t>(value) > icons->second.size())
         return nullptr;
     return icons->second[static_cast<std::size_t>(value) - 1];
+}
+
+std::shared_ptr<const Sprite> DataManager::TileFace(std::int32_t theme, std::int32_t value) {
+    Resources* resources = Resources::TryCurrent();
+    const bool known = theme >= 0 && theme < kThemeCount;
+    if (known && !m_LoadedThemes.count(theme) && resources && s_atlas && m_ShownTheme >= 0 &&
+        m_LoadedThemes.count(m_ShownTheme)) {
+        // Seventeen pictures to decode: on the loader's thread, while the tiles keep their faces.
+        LoadThemeAsync(*resources, theme);
+        m_WantedTheme = theme;
+        return CardIcon(m_ShownTheme, value);
+    }
+    auto face = CardIcon(theme, value);
+    if (known && m_LoadedThemes.count(theme)) m_ShownTheme = theme;
+    return face;
 }
 
 std::shared_ptr<const Sprite> DataManager::LoadSprite(Resources& resources, const std::string& key,

@@ -2,9 +2,11 @@
 // The asset catalogue of the run: turns names and numbers into the pictures, sounds and scripts
 // shipped with the game. Made with the start-up scene and kept across scene changes.
 //
-// On its first frame it starts loading the music and the tile pictures of every theme in the
-// background (with an atlas; without one the pictures are loaded at once), so the first frames do
-// not wait for them. Background pictures are decoded the first
+// On its first frame it starts loading the music and the tile pictures of the player's tile set in
+// the background (with an atlas; without one every set is loaded at once), so the first frames do
+// not wait for them. Another set is loaded when it is first asked for: the board's tiles
+// (TileFace) keep the faces they show while it comes from the loader, then are told to show it.
+// Background pictures are decoded the first
 // time they are asked for and kept; sound clips are kept once found, and a clip that is missing is
 // looked for again at every request.
 //
@@ -73,8 +75,15 @@ public:
     void OnDestroy() override;
 
     // The picture of value `value` in tile set `theme` (entry value - 1 of its list), null when there
-    // is none. A set still on its way from the loader is loaded at once.
+    // is none. A set not loaded yet, or still on its way from the loader, is loaded at once.
     std::shared_ptr<const Sprite> CardIcon(std::int32_t theme, std::int32_t value);
+    // The same for a tile on the board, which must not hold up a frame: a set that is not there yet
+    // is loaded in the background and the faces of the set shown so far stand in (when none has
+    // been shown, the set is loaded at once). When it has arrived and is still the player's
+    // (PlayerDataModule::CurrentTheme), SetThemeChange is raised again, so the tiles show it.
+    std::shared_ptr<const Sprite> TileFace(std::int32_t theme, std::int32_t value);
+    // Whether every picture of the set has been packed (or found missing).
+    bool ThemeLoaded(std::int32_t theme) const;
     // The picture of a reward kind (0 undo, 1 hint, 2 shuffle, 3 coin); any other number gets the
     // undo picture. A missing picture is drawn as the placeholder.
     std::shared_ptr<const Sprite> GetPropSprite(std::int32_t Icon) const;
@@ -130,9 +139,11 @@ public:
 
 private:
     void LoadCardIcons(Resources& resources);
+    void LoadThemeAsync(Resources& resources, std::int32_t theme);
     void LoadThemeNow(Resources& resources, std::int32_t theme);
+    void ThemeArrived(std::int32_t theme);
     void ReceiveCardIcon(std::int32_t theme, std::int32_t value, const std::optional<RgbaImage>& image);
-    void ReportMissingIcons() const;
+    void ReportMissingIcons(std::int32_t theme) const;
     // The picture under `key` as a sprite: packed into the atlas when there is one and it decodes,
     // else its own texture; null when it is missing.
     // `longest` > 0 shrinks a packed picture to at most that many pixels on its longer side.
@@ -149,7 +160,11 @@ private:
     bool m_NineSliceRead = false;
     // Tile set -> pictures still to come from the loader.
     std::map<std::int32_t, std::int32_t> m_PendingThemes;
-    std::int32_t m_MissingIcons = 0;
+    // Sets whose pictures are all in CardIconDict (or known missing).
+    std::map<std::int32_t, bool> m_LoadedThemes;
+    // The set the board's tiles show (-1: none yet), and the one they wait for.
+    std::int32_t m_ShownTheme = -1;
+    std::int32_t m_WantedTheme = -1;
     static inline TextureAtlas* s_atlas = nullptr;
 
     static inline ComponentRef<DataManager> s_instance;

@@ -3,7 +3,10 @@
 #include "economy/DataManager.h"
 
 #include "backends/headless/DirectoryResourceFiles.h"
+#include "backends/headless/MemoryPreferenceStore.h"
 #include "backends/headless/SilentAudioDevice.h"
+#include "economy/PlayerDataModule.h"
+#include "economy/PlayerPrefsUtil.h"
 #include "engine/render/TextureAtlas.h"
 #include "engine/res/ResourceTestSupport.h"
 #include "engine/scene/Engine.h"
@@ -109,8 +112,8 @@ TEST_F(DataManagerTest, TileIconsPerThemeInValueOrderWithMissingOnesEmpty) {
     }
 }
 
-// With an atlas the pictures come from the loader's thread over later frames, packed as they arrive;
-// a set asked for before it has arrived is loaded there and then.
+// With an atlas the player's set comes from the loader's thread over later frames, packed as it
+// arrives; another set asked for is loaded there and then, and a set nobody asks for never is.
 TEST_F(DataManagerTest, WithAnAtlasTilePicturesArriveInTheBackgroundAndAnEarlyAskLoadsThemAtOnce) {
     for (int theme = 0; theme < DataManager::kThemeCount; ++theme)
         for (int value = 1; value <= DataManager::kCardIconCount; ++value)
@@ -127,12 +130,17 @@ TEST_F(DataManagerTest, WithAnAtlasTilePicturesArriveInTheBackgroundAndAnEarlyAs
     EXPECT_EQ(early, atlas.Find(DataManager::CardIconKey(5, 17)));
 
     const auto complete = [this] {
-        for (const auto& [theme, icons] : catalogue->CardIconDict)
+        for (const int theme : {0, 5})
             for (int value = 1; value <= DataManager::kCardIconCount; ++value)
-                if (!icons[static_cast<std::size_t>(value) - 1] && !(theme == 2 && value == 5)) return false;
+                if (!catalogue->CardIconDict[theme][static_cast<std::size_t>(value) - 1]) return false;
         return true;
     };
     EXPECT_TRUE(RunUntil(complete));
+    for (int theme = 1; theme <= 4; ++theme) {
+        EXPECT_FALSE(catalogue->ThemeLoaded(theme)) << theme;
+        EXPECT_EQ(atlas.Find(DataManager::CardIconKey(theme, 1)), nullptr)
+            << theme << ": nobody asked for it";
+    }
     EXPECT_EQ(catalogue->CardIcon(2, 5), nullptr) << "a missing picture leaves the number alone";
     EXPECT_EQ(catalogue->CardIcon(0, 3), atlas.Find(DataManager::CardIconKey(0, 3)));
     EXPECT_EQ(catalogue->CardIcon(0, 0), nullptr);
@@ -141,6 +149,54 @@ TEST_F(DataManagerTest, WithAnAtlasTilePicturesArriveInTheBackgroundAndAnEarlyAs
     EXPECT_EQ(early, atlas.Find(DataManager::CardIconKey(5, 17)));
     EXPECT_TRUE(RunUntil([this] { return CatalogueLines() > 0; })) << "the missing picture is reported";
     engine.reset(); // the catalogue's pictures go before the atlas they point into
+}
+
+// A set picked in the theme window is decoded off the main thread while the board's tiles keep the
+// faces they show; once it is in, the tiles are told again, unless the player has moved on.
+TEST_F(DataManagerTest, APickedTileSetLoadsInTheBackgroundWhileTheBoardKeepsItsFaces) {
+    struct Listener {
+        std::vector<int> told;
+        void SetThemeChange(int theme) { told.push_back(theme); }
+    } tiles;
+    for (int theme = 0; theme < DataManager::kThemeCount; ++theme)
+        for (int value = 1; value <= DataManager::kCardIconCount; ++value)
+            root.Write(DataManager::CardIconKey(theme, value) + ".png", kJpeg);
+    resources.SetImageDecoder(&decoder);
+    MemoryPreferenceStore prefs;
+    PlayerPrefsUtil::SetStore(&prefs);
+    PlayerDataModule& player = PlayerDataModule::Instance();
+    player.SetCurrentTheme(2);
+    TextureAtlas atlas;
+    DataManager::SetAtlas(&atlas);
+    Boot();
+    ASSERT_TRUE(RunUntil([this] { return catalogue->ThemeLoaded(2); }));
+    for (int theme = 0; theme < DataManager::kThemeCount; ++theme)
+        EXPECT_EQ(catalogue->ThemeLoaded(theme), theme == 2) << "only the player's set is loaded: " << theme;
+    const auto face = [&atlas](int theme, int value) {
+        return atlas.Find(DataManager::CardIconKey(theme, value));
+    };
+    EXPECT_EQ(catalogue->TileFace(2, 4), face(2, 4));
+    player.SetThemeChange.Add(SetCountChange::Of(&tiles, &Listener::SetThemeChange));
+
+    player.SetCurrentTheme(4);
+    EXPECT_EQ(catalogue->TileFace(4, 4), face(2, 4)) << "the shown set stands in";
+    EXPECT_EQ(face(4, 4), nullptr) << "nothing decoded on the main thread";
+    ASSERT_TRUE(RunUntil([this] { return catalogue->ThemeLoaded(4); }));
+    EXPECT_EQ(tiles.told, (std::vector<int>{4, 4})) << "the tiles are told again once the set is in";
+    EXPECT_EQ(catalogue->TileFace(4, 4), face(4, 4));
+
+    // Picked and left again before it arrives: the tiles are not sent back to it.
+    player.SetCurrentTheme(1);
+    EXPECT_EQ(catalogue->TileFace(1, 7), face(4, 7));
+    player.SetCurrentTheme(4);
+    EXPECT_EQ(catalogue->TileFace(4, 7), face(4, 7));
+    ASSERT_TRUE(RunUntil([this] { return catalogue->ThemeLoaded(1); }));
+    EXPECT_EQ(tiles.told, (std::vector<int>{4, 4, 1, 4}));
+    EXPECT_EQ(catalogue->TileFace(1, 7), face(1, 7)) << "asked for again, the arrived set shows";
+
+    player.SetThemeChange.Remove(SetCountChange::Of(&tiles, &Listener::SetThemeChange));
+    engine.reset();
+    PlayerPrefsUtil::SetStore(nullptr);
 }
 
 TEST_F(DataManagerTest, PropPictureByRewardKindWithUndoForAnyOther) {
