@@ -14,6 +14,7 @@
 #include "services/AnalyticsManager.h"
 #include "text/LocalizationKeys.h"
 #include "ui/SceneParts.h"
+#include "ui/SparkleBurst.h"
 #include "ui/UIManager.h"
 #include "ui/UIPath.h"
 #include "ui/ViewBuilder.h"
@@ -205,6 +206,10 @@ void DailyRewardPanel::OnGiftClick(int n) {
     m_OnGiftCick->InsertCallback(
         kPrizeGrowAt, [] { AudioModule::Instance().PlayAudioEffect("daily_rewardbox_reward_show"); });
     if (prize) m_OnGiftCick->Insert(kPrizeGrowAt, Tweens::Scale(prize, 1.0f, kPrizeGrow));
+    if (prize)
+        m_OnGiftCick->InsertCallback(kPrizeGrowAt, [at = NodeRef(prize)] {
+            if (Node* p = at.Get()) SparkleBurst::Celebrate(p->Parent(), p->anchoredPosition);
+        });
     if (Node* amount = FindNamed(GetNode(), P::CoinText))
         if (CanvasGroup* group = amount->GetComponent<CanvasGroup>())
             m_OnGiftCick->Insert(kAmountAt, Tweens::Fade(group, 1.0f, kAmountFade));

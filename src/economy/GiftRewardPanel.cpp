@@ -11,6 +11,7 @@
 #include "engine/ui/Text.h"
 #include "text/LocalizationKeys.h"
 #include "ui/SceneParts.h"
+#include "ui/SparkleBurst.h"
 #include "ui/UIManager.h"
 #include "ui/UIPath.h"
 #include "ui/ViewBuilder.h"
@@ -135,6 +136,11 @@ void GiftRewardPanel::Start() {
         collect->onClick.AddListener([self] {
             if (GiftRewardPanel* panel = self.Get()) panel->OnCollect();
         });
+}
+
+void GiftRewardPanel::OnShowOver() {
+    if (Node* items = FindNamed(GetNode(), "Items"))
+        SparkleBurst::Celebrate(items->Parent(), items->anchoredPosition);
 }
 
 void GiftRewardPanel::Layout() {

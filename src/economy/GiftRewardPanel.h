@@ -61,6 +61,8 @@ public:
 
 protected:
     void OnShow(const UIParams& Parm) override;
+    // The window is up: the gift's contents come out in a shower of sparks.
+    void OnShowOver() override;
 
 private:
     void Layout();

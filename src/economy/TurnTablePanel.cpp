@@ -24,6 +24,7 @@
 #include "text/LocalizationKeys.h"
 #include "text/LocalizationManager.h"
 #include "ui/SceneParts.h"
+#include "ui/SparkleBurst.h"
 #include "ui/UIManager.h"
 #include "ui/UIPath.h"
 #include "ui/ViewBuilder.h"
@@ -381,6 +382,12 @@ void TurnTablePanel::ShowSuccessUI() {
     if (Node* page = SuccessPan.Get())
         sequence->Insert(0,
                          Tweens::Scale(page, 1.0f, kResultGrow)->SetEase(Ease::OutBack).shared_from_this());
+    // The prize arrives in a shower of sparks.
+    const NodeRef prizeRef(icon == RewardIcon::Coin ? CoinObj : PropObj);
+    sequence->InsertCallback(kResultGrow, [prizeRef] {
+        if (Node* prizeNode = prizeRef.Get())
+            SparkleBurst::Celebrate(prizeNode->Parent(), prizeNode->anchoredPosition);
+    });
     sequence->SetTarget(GetNode());
 }
 

@@ -1,8 +1,11 @@
 #include "ui/SparkleBurst.h"
 
 #include "engine/scene/Node.h"
+#include "engine/tween/Sequence.h"
+#include "engine/tween/Tweens.h"
 #include "engine/ui/ParticleEmitter.h"
 #include "ui/EffectAniEvent.h"
+#include "ui/ParticleSystemFade.h"
 #include "ui/ViewBuilder.h"
 
 namespace pv {
@@ -31,6 +34,56 @@ Node* SparkleBurst::Make(Node* parent, Vec2 position, int count) {
     auto* relay = node->AddComponent<EffectAniEvent>();
     relay->HandleParticleSystemStoppedEvent = [](Node* done) { Node::Destroy(done); };
     emitter->Play();
+    return node;
+}
+
+namespace {
+
+// Small white-gold glints that drift down after the burst, a few at a time.
+void ConfigureGlints(ParticleEmitter& emitter) {
+    ParticleEmitter::Settings& s = emitter.Config();
+    s.burst = 0;
+    s.rate = 36;
+    s.duration = 1.1f;
+    s.lifetime = 0.8f;
+    s.lifetimeJitter = 0.25f;
+    s.speedMin = 40;
+    s.speedMax = 160;
+    s.gravity = {0, -260};
+    s.startSize = 34;
+    s.endSize = 6;
+    s.startColor = Color::Rgba8(0xFF, 0xFF, 0xF0);
+    s.endColor = Color::Rgba8(0xFF, 0xC8, 0x40, 0x00);
+    s.spread = 170;
+    emitter.SetSprite(ViewBuilder::FindSprite("sparkle"));
+}
+
+} // namespace
+
+Node* SparkleBurst::Celebrate(Node* parent, Vec2 position, int count) {
+    Node* node = ViewBuilder::Place("Celebration", parent, position, {0, 0});
+    // The glints first, so the burst flies over them.
+    Node* glints = ViewBuilder::Place("Glints", node, {}, {0, 0});
+    auto* drift = glints->AddComponent<ParticleEmitter>();
+    ConfigureGlints(*drift);
+    auto* relay = glints->AddComponent<EffectAniEvent>();
+    relay->HandleParticleSystemStoppedEvent = [](Node* done) { Node::Destroy(done->Parent()); };
+    Node* sparks = ViewBuilder::Place("Sparks", node, {}, {0, 0});
+    auto* burst = sparks->AddComponent<ParticleEmitter>();
+    Configure(*burst, count);
+    // A prize is bigger news than a spark of the tray: larger, further.
+    burst->Config().startSize = 60;
+    burst->Config().speedMax = 760;
+
+    auto* fade = node->AddComponent<ParticleSystemFade>();
+    const ComponentRef<ParticleSystemFade> fader(fade);
+    auto later = Tweens::Sequence();
+    later->AppendInterval(CelebrationFadeAt).AppendCallback([fader] {
+        if (ParticleSystemFade* f = fader.Get()) f->FadeOut(0, CelebrationFade);
+    });
+    later->SetTarget(node);
+    drift->Play();
+    burst->Play();
     return node;
 }
 
