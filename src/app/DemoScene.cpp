@@ -16,6 +16,7 @@
 #include "engine/ui/Text.h"
 #include "platform/AudioDevice.h"
 #include "platform/HostFacilities.h"
+#include "ui/FrameRateShow.h"
 
 #include <fmt/format.h>
 
@@ -219,6 +220,10 @@ void Build(Scene&, const DemoSceneAssets& assets, const DemoSprites& sprites) {
     Node* subtitle = Place("Subtitle", root, {0, 680}, {1040, 70});
     Label(subtitle, assets.font, 42, "Merge equal tiles  <color=#9FE3C1>合并相同的方块</color>",
           Hex(0xD9C8F0));
+
+    // How smoothly the toolkit draws all this, once a second.
+    Node* rate = Place("FrameRate", root, {0, 905}, {600, 40});
+    rate->AddComponent<FrameRateShow>()->text = Label(rate, assets.font, 30, "", Hex(0x9F8FC0));
 
     BuildTiles(root, assets, sprites);
 

@@ -29,6 +29,7 @@
 #include "ui/UIPath.h"
 #include "ui/ViewBuilder.h"
 #include "ui/WindowFrame.h"
+#include "ui/r.h"
 
 #include <cmath>
 #include <string>
@@ -50,6 +51,8 @@ constexpr Vec2 kPanelSize{1000, 1300};
 constexpr const char* kFreeSpin = "FreeSpinText";
 constexpr Vec2 kWheelCentre{0, 90};
 constexpr float kWheelSize = 760;
+// Degrees a second the rays behind a prize turn.
+constexpr float kRaysSpeed = 24;
 constexpr float kIconRadius = 250;
 constexpr float kLabelRadius = 160;
 constexpr float kPegRadius = 352;
@@ -181,7 +184,12 @@ Node* Build(Node* parent, const std::shared_ptr<Font>& font) {
     needle->AddComponent<TurntableNeedle>();
 
     Node* result = V::Place(P::SuccessPan, content, kWheelCentre, {kWheelSize, kWheelSize});
-    V::Picture(V::Place("Rays", result, {0, 40}, {720, 720}), "wheel_rays", kGlow, kGlow);
+    Node* rays = V::Place("Rays", result, {0, 40}, {720, 720});
+    V::Picture(rays, "wheel_rays", kGlow, kGlow);
+    // The rays turn slowly behind the prize.
+    auto* spinner = rays->AddComponent<r>();
+    spinner->speed = kRaysSpeed;
+    spinner->ReverseZ = true;
     V::Localized(V::Label("Text", V::Place("Caption", result, {0, 300}, {820, 100}), font, 64, "", kInk),
                  LocalizationKeys::GiftTitle);
     Node* coins = V::Place(P::CoinObj, result, {0, 50}, {300, 300});

@@ -14,6 +14,7 @@
 #include "shell/LoadPanel.h"
 #include "shell/MessagePanel.h"
 #include "text/LocalizationKeys.h"
+#include "ui/ScreenAdaptate.h"
 #include "ui/ViewBuilder.h"
 
 namespace pv {
@@ -34,6 +35,7 @@ constexpr int kLoadingFontSize = 44;
 constexpr Vec2 kTrackSize{760, 56};
 constexpr float kTrackInset = 8.0f;
 constexpr float kTrackRadius = 28.0f;
+constexpr int kBackdropSortingOrder = -1;
 
 void BuildLoading(Scene&, const ShellAssets& assets) {
     Node* managerNode = Node::Create("GameManager");
@@ -43,10 +45,16 @@ void BuildLoading(Scene&, const ShellAssets& assets) {
     if (!AudioManager::Instance()) Node::Create("AudioManager")->AddComponent<AudioManager>();
 
     Node* root = Node::Create("LoadPanel");
-    root->AddComponent<Canvas>();
+    // The title and the bar always show whole, with the window's spare room beside or above them.
+    root->AddComponent<Canvas>()->SetScaleMode(CanvasScaleMode::Fit);
     auto* panel = root->AddComponent<LoadPanel>();
 
-    Node* backgroundNode = Node::Create("ThemeBackground", root);
+    // The picture behind them covers the whole window whatever its shape: a canvas of its own,
+    // drawn first, whose ScreenAdaptate follows the side that leaves no bars.
+    Node* backdrop = Node::Create("LoadBackground");
+    backdrop->AddComponent<Canvas>()->SetSortingOrder(kBackdropSortingOrder);
+    backdrop->AddComponent<ScreenAdaptate>();
+    Node* backgroundNode = Node::Create("ThemeBackground", backdrop);
     backgroundNode->StretchToParent();
     auto* background = backgroundNode->AddComponent<Image>();
     background->SetColor(kBackdrop);

@@ -1,7 +1,9 @@
 #include "ShellFixture.h"
 
 #include "economy/DataManager.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Screen.h"
 #include "shell/LoadPanel.h"
 
 #include <chrono>
@@ -50,6 +52,29 @@ TEST_F(LoadPanelTest, TheBarFillsOverTwoSecondsThenTheGameLoads) {
     EXPECT_EQ(engine->Scenes().ActiveScene().Name(), GameSceneManager::GameScene);
     EXPECT_EQ(Scenes().GetCurrentSceneName(), GameSceneManager::GameScene);
     EXPECT_NE(Manager(), nullptr); // kept across the switch
+}
+
+TEST_F(LoadPanelTest, ThePictureCoversAnyWindowShapeAndTheTitleAndBarShowWhole) {
+    for (const Vec2 window : {Vec2{1080, 2340}, Vec2{1600, 900}, Vec2{1080, 1920}}) {
+        SCOPED_TRACE(window.x / window.y);
+        Screen::SetSize(window);
+        Relaunch();
+        StartGame();
+        Frame();
+        Node* root = &engine->Scenes().ActiveScene().Root();
+        Node* backdropNode = root->Find("LoadBackground");
+        Node* panelNode = root->Find("LoadPanel");
+        ASSERT_TRUE(backdropNode && panelNode);
+        Canvas* backdrop = backdropNode->GetComponent<Canvas>();
+        Canvas* panel = panelNode->GetComponent<Canvas>();
+        ASSERT_TRUE(backdrop && panel);
+        const CanvasMapping& cover = backdrop->Mapping();
+        EXPECT_GE(cover.scale * cover.reference.x, window.x - 0.5f);
+        EXPECT_GE(cover.scale * cover.reference.y, window.y - 0.5f);
+        const CanvasMapping& fit = panel->Mapping();
+        EXPECT_LE(fit.scale * fit.reference.x, window.x + 0.5f);
+        EXPECT_LE(fit.scale * fit.reference.y, window.y + 0.5f);
+    }
 }
 
 TEST_F(LoadPanelTest, TheBackgroundIsThePlayersThemePictureWhenThereIsOne) {
