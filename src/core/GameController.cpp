@@ -94,7 +94,6 @@ void OpenWindow(const char* path, const UIParams& parm = {}) {
     UIManager::Instance().ShowUI(path, parm);
 }
 
-
 } // namespace
 
 GameController* GameController::Instance() {
@@ -481,6 +480,7 @@ void GameController::Load(std::int32_t level) {
     // The guided level's texts end with it; left up they would sit over the next level's board.
     SetActive(GuideText1, false);
     SetActive(GuideText2, false);
+    ShowOwedBalanceThumbnail();
 
     IsOldLevel = LevelID < player.CurrentLevel();
     Level = *read;
@@ -742,11 +742,14 @@ void GameController::GameOver(bool IsSuccess) {
     }
 
     const ComponentRef<pv::CompletePanel> panel = CompletePanel;
+    const ComponentRef<GameController> self(this);
     const bool old = IsOldLevel;
     const std::int32_t levelId = LevelID;
     const std::int32_t stars = StarCount;
     TimeManager::Instance().WaitForAction(kCompleteDelay,
-                                          [panel, old, AddStarNum, IsSuccess, levelId, stars] {
+                                          [panel, self, old, AddStarNum, IsSuccess, levelId, stars] {
+                                              if (GameController* game = self.Get())
+                                                  game->KeepBalanceThumbnailForLater();
                                               if (pv::CompletePanel* p = panel.Get())
                                                   p->Complete(old, AddStarNum, IsSuccess, levelId, stars);
                                           });
@@ -827,6 +830,7 @@ void GameController::Retrieve() {
     }
     if (revive.empty()) return;
     m_CurState = GameState::Start;
+    ShowOwedBalanceThumbnail();
     if (MergeController* tray = MergeController::Instance()) tray->Retrieve(revive);
 }
 

@@ -181,7 +181,9 @@ public:
     // Whether merges of this play may earn cash: a first play of a new level that has failed at most
     // once and was never restarted, outside the guided level, in the per-merge cash mode.
     bool ShouldAddBalance() const;
-    // The floating button to the cash window: three pulses, then it hides itself.
+    // The floating button to the cash window: three pulses, then it hides itself. While the
+    // completion screen lies over the game screen the button could be neither seen nor tapped, so
+    // it is kept for the next play (or the revive) and pulses then.
     void ShowBalanceThumbnail();
     void HideBalanceThumbnail();
     // The header's balance group shows in either cash mode, outside the guided level.
@@ -263,6 +265,12 @@ private:
     TweenPtr m_HandMove;
     // The floating cash button's three pulses.
     SequencePtr m_BalanceNewPulse;
+    // The floating button was due while the completion screen covered it.
+    bool m_BalanceThumbnailOwed = false;
+    bool CompleteScreenShown() const;
+    // The completion screen comes over the game screen: a pulsing button waits for the next play.
+    void KeepBalanceThumbnailForLater();
+    void ShowOwedBalanceThumbnail();
 };
 
 } // namespace pv

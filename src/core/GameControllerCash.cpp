@@ -2,6 +2,7 @@
 // and the floating button that leads to the cash reward window.
 #include "core/GameController.h"
 
+#include "economy/CompletePanel.h"
 #include "economy/GameDefine.h"
 #include "economy/LevelData.h"
 #include "economy/PlayerDataModule.h"
@@ -52,7 +53,6 @@ constexpr std::array<Threshold, 4> kThresholds{{
     {90, GameDefine::Balance90, AnalyticsEvents::LevelOfBalance90},
     {99, GameDefine::Balance99, AnalyticsEvents::LevelOfBalance99},
 }};
-
 
 void NoVideoToast() {
     if (GameManager* manager = GameManager::Instance())
@@ -121,9 +121,31 @@ bool GameController::ShouldAddBalance() const {
     return player.ShowBalance();
 }
 
+bool GameController::CompleteScreenShown() const {
+    const pv::CompletePanel* panel = CompletePanel.Get();
+    return panel && panel->GetNode()->ActiveInHierarchy();
+}
+
+void GameController::KeepBalanceThumbnailForLater() {
+    const Button* button = BalanceNewBtn.Get();
+    if (!button || !button->GetNode()->ActiveSelf()) return;
+    HideBalanceThumbnail();
+    m_BalanceThumbnailOwed = true;
+}
+
+void GameController::ShowOwedBalanceThumbnail() {
+    if (m_BalanceThumbnailOwed && !CompleteScreenShown()) ShowBalanceThumbnail();
+}
+
 void GameController::ShowBalanceThumbnail() {
     Button* button = BalanceNewBtn.Get();
     if (!button) return;
+    if (CompleteScreenShown()) {
+        HideBalanceThumbnail();
+        m_BalanceThumbnailOwed = true;
+        return;
+    }
+    m_BalanceThumbnailOwed = false;
     Node* node = button->GetNode();
     if (m_BalanceNewPulse) m_BalanceNewPulse->Kill();
     node->localScale = Vec3{1, 1, 1};
@@ -144,6 +166,7 @@ void GameController::ShowBalanceThumbnail() {
 }
 
 void GameController::HideBalanceThumbnail() {
+    m_BalanceThumbnailOwed = false;
     if (m_BalanceNewPulse) m_BalanceNewPulse->Kill();
     m_BalanceNewPulse.reset();
     if (Button* button = BalanceNewBtn.Get()) {

@@ -169,7 +169,11 @@ void BuildBalance(Node* root, const std::shared_ptr<Font>& font) {
     Node* balance = V::Place(P::BalanceObj, root, kBalanceObj, {320, 80});
     V::Picture(balance, "button_green", kPanel);
     V::Icon("CashIcon", balance, "cash_stack", {72, 72}, {-124, 2}, kGold);
-    V::Label(P::BalanceText, V::Place("Amount", balance, {30, 0}, {240, 80}), font, 40);
+    // The amount is the bare number; its dollar sign stands just left of it, as "$20.00".
+    V::Label("Currency", V::Place("Currency", balance, {-36, 0}, {44, 80}), font, 40, "$")
+        ->SetAlignment(TextAnchor::MiddleRight);
+    V::Label(P::BalanceText, V::Place("Amount", balance, {68, 0}, {164, 80}), font, 40)
+        ->SetAlignment(TextAnchor::MiddleLeft);
     V::MakeClickButton(P::BalanceBtn, balance, {0, 0}, {320, 80}, "", Color::Rgba8(0, 0, 0, 0));
     // The floating button under the header that offers the cash window again.
     Node* newBtn = V::MakeClickButton(P::BalanceNewBtn, balance, {0, -120}, {150, 150}, "cash_stack", kGold);

@@ -9,6 +9,7 @@
 #include "backends/headless/MemoryPreferenceStore.h"
 #include "economy/CashRewardPanel.h"
 #include "economy/CashTable.h"
+#include "economy/CompletePanel.h"
 #include "economy/DataManager.h"
 #include "engine/ui/Text.h"
 #include "platform/AdMediationSdk.h"
@@ -351,6 +352,36 @@ TEST_F(Cash, TheFloatingButtonOpensTheRewardAfterAVideoOrSaysThereIsNone) {
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->BalanceAdded, D("2.5"));
     EXPECT_TRUE(Shown(window->CollectBtn));
+}
+
+TEST_F(Cash, UnderTheCompletionScreenTheFloatingButtonWaitsForTheNextLevelAndPulsesThere) {
+    // The offer of the level's last chain closed over the completion screen, or the button still
+    // pulsing from an earlier offer when the level ends.
+    for (const bool closedOverTheScreen : {true, false}) {
+        SCOPED_TRACE(closedOverTheScreen ? "closed over the screen" : "pulsing when the level ends");
+        prefs.DeleteAll();
+        prefs.SetInt(GameDefine::ShowNewBalance, 1);
+        prefs.SetString(GameDefine::CurrentBalance, "1");
+        auto game = Start();
+        if (!closedOverTheScreen) game->game->ShowBalanceThumbnail();
+        game->game->GameOver(true);
+        game->RunFor(kShown);
+        const CompletePanel& panel = *game->game->CompletePanel.Get();
+        ASSERT_TRUE(panel.GetNode()->ActiveInHierarchy());
+        if (closedOverTheScreen) game->game->ShowBalanceThumbnail();
+        EXPECT_FALSE(Shown(game->game->BalanceNewBtn)) << "nothing pulses where no finger can reach";
+
+        game->RunFor(4.0);
+        game->Press(panel.NextLevel);
+        ASSERT_EQ(game->game->LevelID, 2);
+        ASSERT_TRUE(Shown(game->game->BalanceNewBtn)) << "the next level offers the cash again";
+        game->RunFor(13.0);
+        EXPECT_TRUE(Shown(game->game->BalanceNewBtn)) << "with all three of its pulses";
+        sdk.ready = true;
+        game->Press(game->game->BalanceNewBtn);
+        EXPECT_EQ(sdk.shown, std::vector<std::string>{"Balance_Panel"});
+        sdk.shown.clear();
+    }
 }
 
 TEST_F(Cash, TheFirstWinAtAZeroBalanceOpensTheFirstTableReward) {
