@@ -11,6 +11,7 @@
 #include "backends/headless/DirectoryResourceFiles.h"
 #include "backends/headless/MemoryObjectDatabase.h"
 #include "backends/headless/MemoryPreferenceStore.h"
+#include "backends/headless/RecordingRenderer.h"
 #include "backends/headless/SilentAudioDevice.h"
 #include "backends/offline/BundledRemoteSettings.h"
 #include "backends/offline/FilePushSdk.h"
@@ -156,6 +157,7 @@ struct GameHost::Parts {
     GameHostOptions options;
     std::unique_ptr<SdlWindow> window;
     std::unique_ptr<SdlRenderer> offscreen;
+    std::unique_ptr<RecordingRenderer> sizesOnly; // headless without pixels
     std::unique_ptr<AudioDevice> audio;
     SdlImageDecoder decoder;
     SdlFontRasterizer rasterizer;
@@ -189,7 +191,11 @@ struct GameHost::Parts {
     std::shared_ptr<Font> font;
     std::unique_ptr<SceneRenderer> scene;
 
-    SdlRenderer& Renderer() { return window ? window->Renderer() : *offscreen; }
+    pv::Renderer& Renderer() {
+        if (sizesOnly) return *sizesOnly;
+        return Sdl();
+    }
+    SdlRenderer& Sdl() { return window ? window->Renderer() : *offscreen; }
 
     ~Parts() {
         // A request still running is abandoned (before the engine's queue it answers on goes):
@@ -227,7 +233,12 @@ std::unique_ptr<GameHost> GameHost::Create(const GameHostOptions& options) {
     // The engine exists before the window: the window reports its sizes to the engine's screen.
     auto engine = std::make_unique<Engine>();
 
-    if (options.headless) {
+    if (options.headless && options.noPixels) {
+        p->sizesOnly = std::make_unique<RecordingRenderer>(PixelSize{options.width, options.height}, false);
+        const Vec2 size{static_cast<float>(options.width), static_cast<float>(options.height)};
+        Screen::SetSize(size, size);
+        p->audio = std::make_unique<SilentAudioDevice>();
+    } else if (options.headless) {
         p->offscreen = SdlRenderer::Offscreen(options.width, options.height);
         if (!p->offscreen) {
             kLog.Error("no offscreen target of {} x {} could be made", options.width, options.height);
@@ -451,12 +462,16 @@ Engine& GameHost::GetEngine() {
 }
 
 bool GameHost::Screenshot(const std::string& file, std::string& error) {
+    if (m_parts->sizesOnly) {
+        error = "this run keeps no pixels (--no-pixels): there is no picture to take";
+        return false;
+    }
     // Drawn now when frames are drawn only on demand; drawing again changes nothing in the game.
     if (m_parts->options.headless && m_parts->options.drawOnDemand) m_parts->scene->Render();
     // A window keeps no copy of its frames unless asked: a QA script in a window draws the one it
     // wants a picture of.
     if (m_parts->window) {
-        m_parts->Renderer().SetKeepFrames(true);
+        m_parts->Sdl().SetKeepFrames(true);
         m_parts->scene->Invalidate();
         m_parts->scene->Render();
     }
@@ -496,23 +511,27 @@ nlohmann::json GameHost::Prefs() const {
 GameHost::RunResult GameHost::Run(std::uint64_t frames, bool keepLastFrame) {
     Parts& p = *m_parts;
     const bool window = p.window != nullptr;
-    p.Renderer().SetKeepFrames(window && keepLastFrame && frames == 0);
+    if (window) p.Sdl().SetKeepFrames(keepLastFrame && frames == 0);
     const SdlRunStats stats = p.platform->Run(*p.engine, frames, [&](std::uint64_t frame) {
-        if (window && keepLastFrame && frames > 0 && frame + 1 == frames) p.Renderer().SetKeepFrames(true);
+        if (window && keepLastFrame && frames > 0 && frame + 1 == frames) p.Sdl().SetKeepFrames(true);
     });
     return {stats.frames, stats.gameSeconds, stats.wallSeconds, stats.medianFrameMs, true};
 }
 
 std::string GameHost::Describe() const {
     const PixelSize out = m_parts->Renderer().OutputSize();
-    SdlRenderer& renderer = m_parts->Renderer();
+    const RecordingRenderer* sizes = m_parts->sizesOnly.get();
+    const std::size_t textures = sizes ? sizes->TextureCount() : m_parts->Sdl().TextureCount();
+    const std::size_t bytes = sizes ? sizes->TextureBytes() : m_parts->Sdl().TextureBytes();
     return fmt::format(
         "{} x {} pixels{}; {} draw calls in the last frame; {} textures of {:.1f} MiB, {} atlas pages "
         "(first page {} rows used)",
-        out.width, out.height, renderer.IsSoftware() ? ", software raster" : "",
-        m_parts->scene->LastFrame().drawCalls, renderer.TextureCount(),
-        static_cast<double>(renderer.TextureBytes()) / (1024.0 * 1024.0), m_parts->atlas->PageCount(),
-        m_parts->atlas->UsedRows(0));
+        out.width, out.height,
+        sizes                         ? ", no pixels kept"
+        : m_parts->Sdl().IsSoftware() ? ", software raster"
+                                      : "",
+        m_parts->scene->LastFrame().drawCalls, textures, static_cast<double>(bytes) / (1024.0 * 1024.0),
+        m_parts->atlas->PageCount(), m_parts->atlas->UsedRows(0));
 }
 
 } // namespace pv

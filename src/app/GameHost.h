@@ -31,6 +31,9 @@ struct GameHostOptions {
     // Headless only: draw a frame only when a picture of it is asked for (QA scripts), which
     // spares the software rasteriser some 10 ms a frame. The canvases still follow the screen.
     bool drawOnDemand = false;
+    // Headless only: keep no pixels (neither the pictures' nor a frame's), only their sizes, for a
+    // run that takes no pictures; Screenshot then fails.
+    bool noPixels = false;
     // Seeds the house advertisements' fill draws (with a fill between never and always).
     std::uint64_t adSeed = 1;
     // The services file of this run; empty: the bundled config/services.json.

@@ -55,6 +55,8 @@ constexpr const char* kUsage = R"(usage: plumvale [options]
   --ads always|never  every advertisement load fills, or none does (overrides the services file)
   --script FILE       play the commands in FILE (one a line; "-": read them from stdin and answer
                       each with one line on stdout), then exit; see README.md for the commands
+  --no-pixels         with --headless: keep no pixels of pictures or frames, only their sizes (a
+                      long run that takes no pictures; the screenshot command then fails)
   --stats             at exit, print the frames run and drawn, the main thread's work per frame
                       (p50, p99, max, frames over 16.7 ms) and the peak RSS (on stderr with --script -)
   --help              show this and exit
@@ -70,6 +72,7 @@ struct Options {
     bool help = false;
     bool demo = false;
     bool stats = false;
+    bool noPixels = false;
     std::string script;
     std::string services;
     std::optional<double> adsFill;
@@ -117,6 +120,8 @@ std::string Parse(int argc, char** argv, Options& o) {
             o.demo = true;
         } else if (arg == "--stats" && !inlineValue) {
             o.stats = true;
+        } else if (arg == "--no-pixels" && !inlineValue) {
+            o.noPixels = true;
         } else if (arg == "--script") {
             if (!value(v) || v.empty()) return "--script needs a file name, or - for stdin";
             o.script = std::string(v);
@@ -148,6 +153,7 @@ std::string Parse(int argc, char** argv, Options& o) {
             return fmt::format("unknown option '{}'", std::string(arg));
         }
     }
+    if (o.noPixels && !o.headless) return "--no-pixels goes with --headless";
     return {};
 }
 
@@ -223,6 +229,7 @@ int Run(const Options& options) {
     hostOptions.demo = options.demo;
     hostOptions.servicesFile = options.services;
     hostOptions.adsFill = options.adsFill;
+    hostOptions.noPixels = options.noPixels;
     if (!options.script.empty()) {
         hostOptions.drawOnDemand = options.headless;
         return RunScript(options, hostOptions);

@@ -22,7 +22,7 @@ struct AutoplayOptions {
     std::filesystem::path game;    // the plumvale program
     std::filesystem::path dataDir; // the player's data; empty: a fresh folder, removed afterwards
     std::uint64_t seed = 1;
-    std::filesystem::path screenshots; // empty: none
+    std::filesystem::path screenshots; // empty: none, and the game keeps no pixels (--no-pixels)
     int levels = 1;
     double minutes = 0; // more than 0: play on until this much game time has passed
     double timeoutSeconds = 90;

@@ -23,10 +23,8 @@ TextureId RecordingRenderer::CreateTexture(int width, int height, const std::uin
     image.width = width;
     image.height = height;
     const std::size_t bytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4u;
-    if (rgba)
-        image.pixels.assign(rgba, rgba + bytes);
-    else
-        image.pixels.assign(bytes, 0);
+    // A texture to be filled later gets its rows as they are written, not a page of zeros.
+    if (rgba && m_keepPixels) image.pixels.assign(rgba, rgba + bytes);
     const TextureId id = m_nextTexture++;
     m_textures.emplace(id, std::move(image));
     return id;
@@ -39,6 +37,11 @@ bool RecordingRenderer::UpdateTexture(TextureId texture, PixelRect area, const s
     if (area.x < 0 || area.y < 0 || area.width <= 0 || area.height <= 0 ||
         area.width > image.width - area.x || area.height > image.height - area.y)
         return false;
+    ++m_textureRevision;
+    if (!m_keepPixels) return true;
+    const std::size_t pitch = static_cast<std::size_t>(image.width) * 4u;
+    const std::size_t rowsNeeded = static_cast<std::size_t>(area.y + area.height);
+    if (image.pixels.size() < rowsNeeded * pitch) image.pixels.resize(rowsNeeded * pitch, 0);
     const std::size_t row = static_cast<std::size_t>(area.width) * 4u;
     for (int y = 0; y < area.height; ++y) {
         const std::size_t at = (static_cast<std::size_t>(area.y + y) * static_cast<std::size_t>(image.width) +
@@ -46,7 +49,6 @@ bool RecordingRenderer::UpdateTexture(TextureId texture, PixelRect area, const s
                                4u;
         std::memcpy(image.pixels.data() + at, rgba + static_cast<std::size_t>(y) * row, row);
     }
-    ++m_textureRevision;
     return true;
 }
 
@@ -110,7 +112,20 @@ void RecordingRenderer::EndFrame() {
 
 const RgbaImage* RecordingRenderer::TexturePixels(TextureId texture) const {
     auto it = m_textures.find(texture);
-    return it == m_textures.end() ? nullptr : &it->second;
+    if (it == m_textures.end()) return nullptr;
+    RgbaImage& image = it->second;
+    // The rows not written yet read as clear.
+    if (m_keepPixels)
+        image.pixels.resize(
+            static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 4u, 0);
+    return &image;
+}
+
+std::size_t RecordingRenderer::TextureBytes() const {
+    std::size_t bytes = 0;
+    for (const auto& [id, image] : m_textures)
+        bytes += image.pixels.size();
+    return bytes;
 }
 
 } // namespace pv

@@ -3,6 +3,10 @@
 // of the last finished one (texture, vertices, indices, clip), how many calls every frame made, and
 // the textures with their pixels. Tests assert on what would have reached the screen.
 //
+// A texture made without pixels (an atlas page, filled later) holds only the rows written so far;
+// TexturePixels fills in the rest with zeros when it is asked. Made with `keepPixels` false it keeps
+// no pixels at all, only sizes: a headless run that takes no pictures spends no memory on them.
+//
 // Calls a real backend would reject (bad indices, unknown texture, drawing outside a frame) are not
 // recorded; they are counted and logged, so a faulty mesh shows up in the test that made it.
 
@@ -22,7 +26,8 @@ struct RecordedDraw {
 
 class RecordingRenderer final : public Renderer {
 public:
-    explicit RecordingRenderer(PixelSize outputSize = {1080, 1920}) : m_outputSize(outputSize) {}
+    explicit RecordingRenderer(PixelSize outputSize = {1080, 1920}, bool keepPixels = true)
+        : m_outputSize(outputSize), m_keepPixels(keepPixels) {}
 
     TextureId CreateTexture(int width, int height, const std::uint8_t* rgba) override;
     bool UpdateTexture(TextureId texture, PixelRect area, const std::uint8_t* rgba) override;
@@ -47,14 +52,19 @@ public:
     std::size_t RejectedDraws() const { return m_rejected; }
 
     std::size_t TextureCount() const { return m_textures.size(); }
-    // The texture's current pixels, or null for an unknown id.
+    // The texture's current pixels, or null for an unknown id; without pixels kept, its size alone.
     const RgbaImage* TexturePixels(TextureId texture) const;
+    // The pixels held, at four bytes a pixel.
+    std::size_t TextureBytes() const;
+    bool KeepsPixels() const { return m_keepPixels; }
 
 private:
     void Reject(const char* why);
 
     PixelSize m_outputSize;
-    std::map<TextureId, RgbaImage> m_textures;
+    bool m_keepPixels;
+    // Pixels of the rows written so far (all of them for a texture made from pixels).
+    mutable std::map<TextureId, RgbaImage> m_textures;
     TextureId m_nextTexture = 1;
     std::uint64_t m_textureRevision = 0;
     std::vector<RecordedDraw> m_frame;

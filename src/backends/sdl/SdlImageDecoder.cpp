@@ -93,25 +93,32 @@ std::optional<RgbaImage> SdlImageDecoder::Decode(std::span<const std::uint8_t> b
         log.Error("picture could not be decoded: {}", IMG_GetError());
         return std::nullopt;
     }
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_RGBA32, 0);
+    // Pictures with a palette or a transparent colour need SDL's surface conversion, which turns
+    // them into alpha; the others are converted straight into the picture handed back, so no third
+    // copy of a big picture (the loading background) is made on its way.
+    if (SDL_ISPIXELFORMAT_INDEXED(decoded->format->format) || SDL_HasColorKey(decoded)) {
+        SDL_Surface* rgba = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(decoded);
+        if (!rgba) {
+            log.Error("picture could not be converted: {}", SDL_GetError());
+            return std::nullopt;
+        }
+        decoded = rgba;
+    }
+    RgbaImage image;
+    image.width = decoded->w;
+    image.height = decoded->h;
+    image.pixels.resize(static_cast<std::size_t>(decoded->w) * static_cast<std::size_t>(decoded->h) * 4u);
+    SDL_LockSurface(decoded);
+    const bool converted =
+        SDL_ConvertPixels(decoded->w, decoded->h, decoded->format->format, decoded->pixels, decoded->pitch,
+                          SDL_PIXELFORMAT_RGBA32, image.pixels.data(), decoded->w * 4) == 0;
+    SDL_UnlockSurface(decoded);
     SDL_FreeSurface(decoded);
-    if (!rgba) {
+    if (!converted) {
         log.Error("picture could not be converted: {}", SDL_GetError());
         return std::nullopt;
     }
-    RgbaImage image;
-    image.width = rgba->w;
-    image.height = rgba->h;
-    const std::size_t row = static_cast<std::size_t>(rgba->w) * 4u;
-    image.pixels.resize(row * static_cast<std::size_t>(rgba->h));
-    SDL_LockSurface(rgba);
-    for (int y = 0; y < rgba->h; ++y)
-        std::memcpy(image.pixels.data() + row * static_cast<std::size_t>(y),
-                    static_cast<const std::uint8_t*>(rgba->pixels) +
-                        static_cast<std::size_t>(rgba->pitch) * static_cast<std::size_t>(y),
-                    row);
-    SDL_UnlockSurface(rgba);
-    SDL_FreeSurface(rgba);
     return image;
 }
 

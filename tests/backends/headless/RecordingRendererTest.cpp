@@ -86,4 +86,30 @@ TEST(RecordingRendererTest, UpdatesARectangleOfATexture) {
     EXPECT_EQ(renderer.TexturePixels(texture), nullptr);
 }
 
+// A page to be filled later holds the rows written so far, not a page of zeros; a renderer that
+// keeps no pixels holds none at all and still checks and counts every update.
+TEST(RecordingRendererTest, HoldsOnlyThePixelsItMust) {
+    const std::vector<std::uint8_t> patch(8 * 10 * 4, 7);
+    for (const bool keep : {true, false}) {
+        RecordingRenderer renderer({540, 960}, keep);
+        const TextureId page = renderer.CreateTexture(64, 1024, nullptr);
+        EXPECT_EQ(renderer.TextureBytes(), 0u) << keep;
+        ASSERT_TRUE(renderer.UpdateTexture(page, {8, 0, 8, 10}, patch.data()));
+        EXPECT_FALSE(renderer.UpdateTexture(page, {60, 0, 8, 10}, patch.data())) << "sticks out";
+        EXPECT_EQ(renderer.TextureRevision(), 1u);
+        EXPECT_EQ(renderer.TextureBytes(), keep ? 64u * 10u * 4u : 0u);
+        const RgbaImage* image = renderer.TexturePixels(page);
+        ASSERT_NE(image, nullptr);
+        EXPECT_EQ(image->width, 64);
+        EXPECT_EQ(image->height, 1024);
+        if (keep) {
+            ASSERT_TRUE(image->Valid());
+            EXPECT_EQ(image->pixels[(5 * 64 + 8) * 4], 7);
+            EXPECT_EQ(image->pixels[(500 * 64 + 8) * 4], 0) << "rows not written read as clear";
+        } else {
+            EXPECT_TRUE(image->pixels.empty());
+        }
+    }
+}
+
 } // namespace
