@@ -99,10 +99,10 @@ TipCardGroup* BuildLayer(Node* parent, const std::shared_ptr<Font>& font) {
 
 void BuildDemo(Node* panel, const std::shared_ptr<Font>& font) {
     Node* demo = V::Place(P::Demo, panel, kDemo, kDemoSize);
-    V::Picture(demo, "white_rounded", kDemoBack, kDemoBack);
+    V::Picture(demo, "tips_board", kDemoBack);
     Node* board = V::Place(P::Board, demo, kBoard, {0, 0});
     Node* tray = V::Place("TrayBack", demo, kTray, kTraySize);
-    V::Picture(tray, "tray_back", kTrayBack);
+    V::Picture(tray, "tips_tray", kTrayBack);
     Node* tiles = V::Place(P::Tray, tray, kTrayTiles, {0, 0});
 
     Node* balance = V::Place(P::BalanceObj, panel, kBalance, {320, 92});

@@ -385,6 +385,50 @@ Shader TrayBack(const UiRecipe& ui) {
     };
 }
 
+// The how-to-play window's play mat: a pale lavender well with a light rim, shaded along its top
+// inside like the tray, and a small four-point glint in each corner.
+Shader TipsBoard(const UiRecipe& ui) {
+    const Color rim = Tone(Mix(ui.panelBorder, ui.accent, 0.35f), 0.2f);
+    const Color faceTop = Mix(ui.panel, ui.accent, 0.10f), faceBottom = Mix(ui.panel, ui.accent, 0.20f);
+    const Color shade = WithAlpha(Tone(ui.accent, -0.4f), 0.22f), glint = Tone(ui.accent, 0.45f);
+    return [=](Paint& out, Vec2 p, float px) {
+        const Vec2 c{96, 96};
+        const float d = Box(p - c, {92, 92}, 36);
+        out.Over(rim, Coverage(d, px));
+        const float inner = d + 5.0f;
+        out.Over(Mix(faceTop, faceBottom, Clamp01(p.y / 192.0f)), Coverage(inner, px));
+        out.Over(shade,
+                 Coverage(inner, px) * Smoothstep(-10.0f, 0.0f, Box(p - c - Vec2{0, 7}, {87, 87}, 31)));
+        out.Over(Color{1, 1, 1, 0.5f}, Coverage(std::fabs(d) - 1.0f, px) * Clamp01((p.y - c.y) / 60.0f));
+        for (const Vec2 corner : {Vec2{30, 30}, Vec2{162, 30}, Vec2{30, 162}, Vec2{162, 162}})
+            out.Over(glint, Coverage(Star(p - corner, 9, 4, 2.4f), px));
+    };
+}
+
+// The demo's tray: a plum bar the size the window shows it at, with seven wells sunk where the
+// demo puts its tiles (96 apart, centred on the bar).
+Shader TipsTray(const UiRecipe& ui, Vec2 size) {
+    const Color top = Tone(ui.accent, -0.12f), bottom = Tone(ui.accent, -0.34f);
+    const Color well = WithAlpha(Tone(ui.ink, -0.2f), 0.45f), deep = WithAlpha(Tone(ui.ink, -0.6f), 0.35f);
+    return [=](Paint& out, Vec2 p, float px) {
+        const Vec2 c{size.x * 0.5f, size.y * 0.5f - 2};
+        const Vec2 half{size.x * 0.5f - 6, size.y * 0.5f - 8};
+        out.Over(WithAlpha(kShadow, 0.25f),
+                 1.0f - Smoothstep(-5.0f, 6.0f, Box(p - c - Vec2{0, 5}, half, 44)));
+        const float d = Box(p - c, half, 44);
+        out.Over(Color{1, 1, 1, 0.85f}, Coverage(d, px));
+        out.Over(Mix(top, bottom, Clamp01(p.y / size.y)), Coverage(d + 4.0f, px));
+        for (int i = 0; i < 7; ++i) {
+            const Vec2 at{c.x + 96.0f * static_cast<float>(i - 3), c.y};
+            const float w = Box(p - at, {42, 42}, 16);
+            out.Over(well, Coverage(w, px));
+            out.Over(deep, Coverage(w, px) * Smoothstep(-6.0f, 0.0f, Box(p - at - Vec2{0, 4}, {42, 42}, 16)));
+            out.Over(Color{1, 1, 1, 0.35f},
+                     Coverage(std::fabs(w) - 1.0f, px) * Clamp01((p.y - at.y) / 30.0f));
+        }
+    };
+}
+
 Shader Hand(const UiRecipe& ui) {
     Style white = GlyphStyle(ui.ink);
     white.top = Color::White();
@@ -675,6 +719,9 @@ std::vector<IconPainter::Entry> IconPainter::Entries() const {
            {20, 20, 18, 18});
     add("tray_slot", 140, 140, TraySlot(ui));
     sliced("tray_back", 200, 200, TrayBack(ui), {56, 56, 56, 60});
+    // The how-to-play window's own play mat and tray.
+    sliced("tips_board", 192, 192, TipsBoard(ui), {60, 60, 60, 60});
+    add("tips_tray", 740, 136, TipsTray(ui, {740, 136}));
     add("hand", 192, 192, Hand(ui));
     add("close", 112, 112, Close(ui));
     add("gear", 128, 128, Glyph(ui, GearShape));
