@@ -13,6 +13,7 @@
 #include "engine/ui/Text.h"
 #include "services/AnalyticsManager.h"
 #include "text/LocalizationKeys.h"
+#include "text/LocalizationText.h"
 #include "ui/SceneParts.h"
 #include "ui/SparkleBurst.h"
 #include "ui/UIManager.h"
@@ -86,7 +87,7 @@ Node* Build(Node* parent, const std::shared_ptr<Font>& font) {
     WindowFrame frame =
         WindowFrame::Build(parent, "DailyRewardPanel", kPanelSize, LocalizationKeys::DailyGiftTitle, font);
     Node* content = frame.content;
-    V::Localized(V::Label("Text", V::Place("Prompt", content, kPrompt, kPromptSize), font, 52, "", kInk),
+    V::Localized(V::Label("Text", V::Place(P::Prompt, content, kPrompt, kPromptSize), font, 52, "", kInk),
                  LocalizationKeys::DailyGiftPick);
 
     Node* result = V::Place(P::ResultPage, content, {}, kPanelSize);
@@ -123,8 +124,6 @@ Node* Build(Node* parent, const std::shared_ptr<Font>& font) {
     return frame.root;
 }
 
-
-
 } // namespace
 
 void DailyRewardPanel::Register(Templates& templates, const std::shared_ptr<Font>& font) {
@@ -145,6 +144,7 @@ void DailyRewardPanel::Awake() {
     RewardPropImage = FindPart<Image>(root, P::RewardPropImage);
     if (Node* amount = FindNamed(root, P::CoinText)) CoinText = FindPart<Text>(amount, "Text");
     CollecttButton = FindPart<Button>(root, P::CollecttButton);
+    if (Node* prompt = FindNamed(root, P::Prompt)) Prompt = FindPart<Text>(prompt, "Text");
 }
 
 void DailyRewardPanel::Start() {
@@ -205,6 +205,14 @@ void DailyRewardPanel::OnGiftClick(int n) {
                                     .shared_from_this());
     m_OnGiftCick->InsertCallback(
         kPrizeGrowAt, [] { AudioModule::Instance().PlayAudioEffect("daily_rewardbox_reward_show"); });
+    // Nothing is left to pick: the prompt greets the prize as it comes.
+    m_OnGiftCick->InsertCallback(kPrizeGrowAt, [prompt = Prompt] {
+        if (Text* text = prompt.Get())
+            if (auto* localized = text->GetNode()->GetComponent<LocalizationText>()) {
+                localized->KeyString = LocalizationKeys::GiftTitle;
+                localized->SetKey();
+            }
+    });
     if (prize) m_OnGiftCick->Insert(kPrizeGrowAt, Tweens::Scale(prize, 1.0f, kPrizeGrow));
     if (prize)
         m_OnGiftCick->InsertCallback(kPrizeGrowAt, [at = NodeRef(prize)] {

@@ -35,6 +35,7 @@ public:
         static constexpr const char* RewardPropImage = "RewardPropImage"; // Image
         static constexpr const char* CoinText = "CoinText";               // Text, CanvasGroup
         static constexpr const char* CollecttButton = "CollecttButton";   // Button
+        static constexpr const char* Prompt = "Prompt"; // Text, LocalizationText: asks for a pick
     };
     static constexpr const char* OpenClip = "gift_daily_open_anim";
 
@@ -45,6 +46,8 @@ public:
     ComponentRef<Image> RewardPropImage;
     ComponentRef<Text> CoinText;
     ComponentRef<Button> CollecttButton;
+    // "Pick a gift box!" until a gift opens, then the prize's "Congratulations!".
+    ComponentRef<Text> Prompt;
 
     // The prize of this opening, drawn at its first frame.
     DailyRewardData m_Info;

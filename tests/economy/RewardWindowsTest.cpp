@@ -155,6 +155,7 @@ TEST_F(Rewards, OnASecondDayTheDailyGiftGrantsExactlyItsPrizeOnceAndStaysShutTha
         ASSERT_NE(daily, nullptr);
         EXPECT_TRUE(game->Sent("Show_DailyReward"));
         const DailyRewardData prize = daily->m_Info;
+        EXPECT_EQ(daily->Prompt->GetText(), "Pick a gift box!");
         Press(*game, daily->GiftButtons[1]);
         EXPECT_EQ(daily->OpenedGift(), 2);
         // The other two are gone and stay shut.
@@ -165,6 +166,7 @@ TEST_F(Rewards, OnASecondDayTheDailyGiftGrantsExactlyItsPrizeOnceAndStaysShutTha
         EXPECT_FALSE(daily->GiftButtons[2]->GetNode()->ActiveSelf());
         game->RunFor(2.0); // the flight, the prize, its amount and the collect button
         EXPECT_EQ(daily->CoinText->GetText(), "+" + std::to_string(prize.Count));
+        EXPECT_EQ(daily->Prompt->GetText(), "Congratulations!") << "nothing is left to pick";
         Press(*game, daily->CollecttButton);
         EXPECT_TRUE(game->Sent("Click_DailyReard_Collect"));
         EXPECT_EQ(game->Window<DailyRewardPanel>(UIPath::DailyRewardPanel), nullptr);
