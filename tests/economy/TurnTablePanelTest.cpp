@@ -284,7 +284,9 @@ TEST_F(Wheel, TheCooldownCountsDownFromTenMinutesAcrossARestartAndEndsOnTime) {
         game->RunFor(kSpun);
         Press(*game, wheel->CloseButton);
         game->RunFor(0.5);
-        EXPECT_EQ(game->game->TurnTableText.Get()->GetText(), "10:00");
+        // The cooldown counts wall seconds: one may tick over while the window closes.
+        const std::string counted = game->game->TurnTableText.Get()->GetText();
+        EXPECT_TRUE(counted == "10:00" || counted == "09:59") << counted;
         EXPECT_FALSE(game->game->TurnTableBtn.Get()->Interactable());
     }
     const std::int64_t stored = std::stoll(prefs.GetString(GameDefine::NextTurnTableTime, "0"));
