@@ -4,9 +4,13 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <jpeglib.h>
 
+#include <csetjmp>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <string>
 #include <system_error>
 
 namespace pv {
@@ -67,6 +71,62 @@ Header ReadHeader(std::span<const std::uint8_t> b) {
     return {};
 }
 
+// libjpeg reports a fatal error by calling error_exit, which must not return: it jumps back to
+// DecodeJpeg's setjmp. Only plain C objects live between the two.
+struct JpegError {
+    jpeg_error_mgr manager;
+    std::jmp_buf jump;
+    char message[JMSG_LENGTH_MAX];
+};
+
+void JpegErrorExit(j_common_ptr info) {
+    auto* error = reinterpret_cast<JpegError*>(info->err);
+    (*info->err->format_message)(info, error->message);
+    std::longjmp(error->jump, 1);
+}
+
+void JpegQuiet(j_common_ptr, int) {} // warnings (a cut-off file reads as grey rows) are not errors
+
+// Straight into RGBA rows: SDL_image would decode to RGB first and the picture be converted after,
+// two more copies of the loading background's 8 MB on their way. False with `failed` set when
+// libjpeg refused the picture (the reason in `why`); false alone when it cannot make RGBA of it
+// (CMYK), for SDL_image to try.
+bool DecodeJpeg(std::span<const std::uint8_t> bytes, RgbaImage& image, bool& failed, std::string& why) {
+    jpeg_decompress_struct info{};
+    JpegError error{};
+    info.err = jpeg_std_error(&error.manager);
+    error.manager.error_exit = JpegErrorExit;
+    error.manager.emit_message = JpegQuiet;
+    if (setjmp(error.jump)) {
+        jpeg_destroy_decompress(&info);
+        failed = true;
+        why = error.message;
+        return false;
+    }
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
+    jpeg_read_header(&info, TRUE);
+    if (info.jpeg_color_space != JCS_YCbCr && info.jpeg_color_space != JCS_GRAYSCALE &&
+        info.jpeg_color_space != JCS_RGB) {
+        jpeg_destroy_decompress(&info);
+        return false;
+    }
+    info.out_color_space = JCS_EXT_RGBA;
+    jpeg_start_decompress(&info);
+    const auto width = static_cast<std::size_t>(info.output_width);
+    const auto height = static_cast<std::size_t>(info.output_height);
+    image.width = static_cast<int>(width);
+    image.height = static_cast<int>(height);
+    image.pixels.resize(width * height * 4u);
+    while (info.output_scanline < info.output_height) {
+        JSAMPROW row = image.pixels.data() + static_cast<std::size_t>(info.output_scanline) * width * 4u;
+        jpeg_read_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_decompress(&info);
+    jpeg_destroy_decompress(&info);
+    return true;
+}
+
 void InitOnce() {
     static std::once_flag once;
     std::call_once(once, [] { IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG); });
@@ -85,6 +145,16 @@ std::optional<RgbaImage> SdlImageDecoder::Decode(std::span<const std::uint8_t> b
         return std::nullopt;
     }
     if (bytes.size() > static_cast<std::size_t>(INT32_MAX)) return std::nullopt;
+    if (header.kind == Kind::Jpeg) {
+        RgbaImage image;
+        bool failed = false;
+        std::string why;
+        if (DecodeJpeg(bytes, image, failed, why)) return image;
+        if (failed) {
+            log.Error("picture could not be decoded: {}", why);
+            return std::nullopt;
+        }
+    }
     InitOnce();
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (!rw) return std::nullopt;

@@ -6,7 +6,10 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
+#include <jpeglib.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 
@@ -66,6 +69,58 @@ TEST(SdlImageDecoder, DecodesJpeg) {
     EXPECT_EQ(decoded->pixels[3], 255);
 }
 
+// A grey JPEG written with libjpeg itself (SDL_image only writes colour ones).
+std::vector<std::uint8_t> GreyJpeg(int w, int h, std::uint8_t level) {
+    jpeg_compress_struct info{};
+    jpeg_error_mgr error{};
+    info.err = jpeg_std_error(&error);
+    jpeg_create_compress(&info);
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &out, &size);
+    info.image_width = static_cast<JDIMENSION>(w);
+    info.image_height = static_cast<JDIMENSION>(h);
+    info.input_components = 1;
+    info.in_color_space = JCS_GRAYSCALE;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, 95, TRUE);
+    jpeg_start_compress(&info, TRUE);
+    std::vector<std::uint8_t> row(static_cast<std::size_t>(w), level);
+    while (info.next_scanline < info.image_height) {
+        JSAMPROW r = row.data();
+        jpeg_write_scanlines(&info, &r, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    std::vector<std::uint8_t> bytes(out, out + size);
+    std::free(out);
+    return bytes;
+}
+
+// The same file claiming samples of 12 bits, which this libjpeg does not decode.
+std::vector<std::uint8_t> TwelveBit(std::vector<std::uint8_t> jpeg) {
+    for (std::size_t i = 0; i + 4 < jpeg.size(); ++i)
+        if (jpeg[i] == 0xFF && (jpeg[i + 1] == 0xC0 || jpeg[i + 1] == 0xC1)) {
+            jpeg[i + 4] = 12;
+            break;
+        }
+    return jpeg;
+}
+
+TEST(SdlImageDecoder, DecodesGreyJpegIntoOpaqueRgba) {
+    const auto decoded = SdlImageDecoder().Decode(GreyJpeg(5, 3, 90));
+    ASSERT_TRUE(decoded);
+    ASSERT_TRUE(decoded->Valid());
+    EXPECT_EQ(decoded->width, 5);
+    EXPECT_EQ(decoded->height, 3);
+    for (std::size_t i = 0; i < decoded->pixels.size(); i += 4) {
+        EXPECT_NEAR(decoded->pixels[i], 90, 3) << i;
+        EXPECT_EQ(decoded->pixels[i], decoded->pixels[i + 1]) << i;
+        EXPECT_EQ(decoded->pixels[i], decoded->pixels[i + 2]) << i;
+        ASSERT_EQ(decoded->pixels[i + 3], 255) << i;
+    }
+}
+
 TEST(SdlImageDecoder, BadBytesGiveNoneAndOneLine) {
     test::TempFolder folder;
     const auto path = folder.Path() / "real.png";
@@ -82,6 +137,7 @@ TEST(SdlImageDecoder, BadBytesGiveNoneAndOneLine) {
         {"cut-off png", std::vector<std::uint8_t>(real.begin(), real.begin() + 40)},
         {"enormous png", huge},
         {"jpeg marker only", {0xFF, 0xD8, 0xFF, 0xD9}},
+        {"jpeg of 12-bit samples", TwelveBit(GreyJpeg(4, 4, 10))},
     };
     for (const auto& [what, bytes] : cases) {
         test::LogCapture log;
