@@ -86,6 +86,8 @@ namespace {
 
 const Logger kLog{"GameHost"};
 constexpr const char* kServicesKey = "config/services";
+// Main-thread time a frame gives to the loader's results (mostly packing decoded pictures).
+constexpr double kDeliveryBudgetMs = 2.0;
 
 // The keys the preference file holds already, with the type of each value.
 std::map<std::string, PrefType> KnownKeys(const std::filesystem::path& file) {
@@ -338,8 +340,12 @@ std::unique_ptr<GameHost> GameHost::Create(const GameHostOptions& options) {
     });
     NativeUtil::SetShareSheet(p->shareSheet.get());
     p->engine = std::move(engine);
-    p->engine->AddFeed(p->deliveries);
+    // Each picture the loader hands over is packed into the atlas on the main thread: a burst of them
+    // (the loading screen's) spreads over frames instead of making one slow one.
+    p->engine->AddFeed(p->deliveries, kDeliveryBudgetMs);
     p->engine->AddFrameHook(SaveRetry{p->prefs.get()});
+    if (options.headless || options.awaitLoads)
+        p->engine->SetBeforeFrame([resources = p->resources.get()] { resources->WaitForLoads(); });
     p->atlas = std::make_unique<TextureAtlas>(&p->Renderer());
     // Tile faces and interface pictures share the atlas with the glyphs: a board draws in a few calls.
     DataManager::SetAtlas(p->atlas.get());

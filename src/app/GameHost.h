@@ -34,6 +34,10 @@ struct GameHostOptions {
     // Headless only: keep no pixels (neither the pictures' nor a frame's), only their sizes, for a
     // run that takes no pictures; Screenshot then fails.
     bool noPixels = false;
+    // Each frame first waits for the resource loader to hand over what it is loading (always when
+    // headless): scripted and benchmark runs step frames far faster than real time, and so see the
+    // same frames on any machine.
+    bool awaitLoads = false;
     // Seeds the house advertisements' fill draws (with a fill between never and always).
     std::uint64_t adSeed = 1;
     // The services file of this run; empty: the bundled config/services.json.

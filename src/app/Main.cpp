@@ -232,6 +232,7 @@ int Run(const Options& options) {
     hostOptions.noPixels = options.noPixels;
     if (!options.script.empty()) {
         hostOptions.drawOnDemand = options.headless;
+        hostOptions.awaitLoads = true;
         return RunScript(options, hostOptions);
     }
 

@@ -1016,14 +1016,18 @@ void GameController::RefreshShufflePropCount(int Count) {
 
 void GameController::RefreshBackgroundThemeChange(int Count) {
     DataManager* data = DataManager::Instance();
-    Image* background = BackgroundImage.Get();
-    if (!data || !background) return;
-    // Without that picture the screen keeps the background it shows.
-    auto picture = data->GetBackgroundSprite(Count);
-    if (!picture) return;
-    background->SetSprite(std::move(picture));
-    // The plain backdrop colour is only for a screen without a picture: it must not tint one.
-    background->SetColor(Color::White());
+    if (!data || !BackgroundImage.Get()) return;
+    // Decoded off the main thread (the loading screen has the player's one ready): the screen keeps
+    // the background it shows until the new one is in, and without that picture for good.
+    data->LoadBackgroundAsync(
+        Count, [target = BackgroundImage, Count](std::shared_ptr<const Sprite> picture) {
+            Image* background = target.Get();
+            // A later pick that came in first stays.
+            if (!picture || !background || PlayerDataModule::Instance().BackgroundTheme() != Count) return;
+            background->SetSprite(std::move(picture));
+            // The plain backdrop colour is only for a screen without a picture: it must not tint one.
+            background->SetColor(Color::White());
+        });
 }
 
 void GameController::RefreshMoney(int Count) {

@@ -147,6 +147,97 @@ void DataManager::Start() {
     // The music first: the loader works in the order asked, and the music plays from the first level.
     StartCoroutine(LoadAudioClipASync());
     LoadCardIcons(*resources);
+    PreloadInterface(*resources);
+}
+
+void DataManager::PreloadInterface(Resources& resources) {
+    // Without an atlas every picture is its own texture, loaded when asked (tests, tools).
+    if (!s_atlas) return;
+    if (!m_NineSliceRead) LoadNineSlice(resources);
+    const ComponentRef<DataManager> self(this);
+    for (const std::string& file : resources.List("Textures/UI")) {
+        const auto dot = file.rfind('.');
+        if (dot == std::string::npos || file.compare(dot, std::string::npos, ".png") != 0) continue;
+        std::string name = file.substr(0, dot);
+        if (m_UiSprites.count(name)) continue;
+        // The darkening over covered tiles is packed at the tiles' own size (GetCardMaskSprite).
+        const int longest = name.rfind("mask", 0) == 0 ? kTileFacePixels : 0;
+        ++m_PendingUiSprites;
+        resources.LoadImageAsync(
+            UiSpriteKey(name),
+            [longest](RgbaImage image) {
+                return longest > 0 ? ImageScale::ShrinkToFit(image, longest) : image;
+            },
+            [self, name](std::optional<RgbaImage> image) {
+                if (DataManager* catalogue = self.Get()) catalogue->ReceiveUiSprite(name, image);
+            });
+    }
+    std::vector<std::string> rewards;
+    for (std::int32_t icon = 0; icon < 4; ++icon)
+        rewards.push_back(PropSpriteKey(icon));
+    Prefetch(rewards);
+}
+
+void DataManager::ReceiveUiSprite(const std::string& name, const std::optional<RgbaImage>& image) {
+    --m_PendingUiSprites;
+    // Asked for in the meantime (and loaded at once then): that one stays.
+    if (!m_UiSprites.count(name)) {
+        std::shared_ptr<const Sprite> picture;
+        if (Resources* resources = Resources::TryCurrent(); resources && image) {
+            const auto border = m_NineSlice.find(name);
+            picture = PackSprite(*resources, UiSpriteKey(name), *image,
+                                 border != m_NineSlice.end() ? border->second : SpriteBorder{});
+        }
+        m_UiSprites.emplace(name, std::move(picture));
+    }
+    NotePreloadProgress();
+}
+
+void DataManager::Prefetch(const std::vector<std::string>& keys, int longest) {
+    Resources* resources = Resources::TryCurrent();
+    if (!resources || !s_atlas) return;
+    const ComponentRef<DataManager> self(this);
+    for (const std::string& key : keys) {
+        if (s_atlas->Find(key) ||
+            std::find(m_Prefetching.begin(), m_Prefetching.end(), key) != m_Prefetching.end())
+            continue;
+        m_Prefetching.push_back(key);
+        resources->LoadImageAsync(
+            key,
+            [longest](RgbaImage image) {
+                return longest > 0 ? ImageScale::ShrinkToFit(image, longest) : image;
+            },
+            [self, key](std::optional<RgbaImage> image) {
+                DataManager* catalogue = self.Get();
+                if (!catalogue) return;
+                auto& waiting = catalogue->m_Prefetching;
+                waiting.erase(std::remove(waiting.begin(), waiting.end(), key), waiting.end());
+                if (image && s_atlas && !s_atlas->Find(key)) s_atlas->Add(key, *image);
+                catalogue->NotePreloadProgress();
+            });
+    }
+}
+
+bool DataManager::Preloaded() const {
+    if (m_PendingUiSprites > 0 || !m_Prefetching.empty() || !m_PendingBackgrounds.empty()) return false;
+    return !m_PendingThemes.count(PlayerDataModule::Instance().CurrentTheme());
+}
+
+void DataManager::WhenPreloaded(std::function<void()> done) {
+    if (!done) return;
+    if (Preloaded()) {
+        done();
+        return;
+    }
+    m_PreloadWaiters.push_back(std::move(done));
+}
+
+void DataManager::NotePreloadProgress() {
+    if (m_PreloadWaiters.empty() || !Preloaded()) return;
+    auto waiters = std::move(m_PreloadWaiters);
+    m_PreloadWaiters.clear();
+    for (auto& waiter : waiters)
+        waiter();
 }
 
 void DataManager::OnDestroy() {
@@ -211,6 +302,7 @@ void DataManager::ReceiveCardIcon(std::int32_t theme, std::int32_t value,
     m_LoadedThemes[theme] = true;
     ReportMissingIcons(theme);
     ThemeArrived(theme);
+    NotePreloadProgress();
 }
 
 void DataManager::ThemeArrived(std::int32_t theme) {
@@ -263,13 +355,26 @@ std::shared_ptr<const Sprite> DataManager::LoadSprite(Resources& resources, cons
         // Missing or undecodable: the loader has said so once; reading it again would say it twice.
         if (!image) return nullptr;
         if (longest > 0) *image = ImageScale::ShrinkToFit(*image, longest);
-        if (auto packed = s_atlas->Add(key, *image, border)) return packed;
-        // No room in a page (the atlas said why): the picture gets a texture of its own.
+        return PackSprite(resources, key, *image, border);
     }
     TextureHandle texture = resources.LoadTexture(key);
     if (!texture) return nullptr;
-    auto picture = Sprite::FromTexture(std::move(texture), key);
-    if (!border.Any()) return picture;
+    return WithBorder(Sprite::FromTexture(std::move(texture), key), border);
+}
+
+std::shared_ptr<const Sprite> DataManager::PackSprite(Resources& resources, const std::string& key,
+                                                      const RgbaImage& image, SpriteBorder border) {
+    if (s_atlas)
+        if (auto packed = s_atlas->Add(key, image, border)) return packed;
+    // No room in a page (the atlas said why): the picture gets a texture of its own.
+    TextureHandle texture = resources.MakeTexture(key, image);
+    if (!texture) return nullptr;
+    return WithBorder(Sprite::FromTexture(std::move(texture), key), border);
+}
+
+std::shared_ptr<const Sprite> DataManager::WithBorder(std::shared_ptr<const Sprite> picture,
+                                                      SpriteBorder border) {
+    if (!picture || !border.Any()) return picture;
     return Sprite::Create(picture->name, picture->texture, picture->textureSize, picture->rect, border,
                           picture->owner);
 }

@@ -2,13 +2,13 @@
 // The asset catalogue of the run: turns names and numbers into the pictures, sounds and scripts
 // shipped with the game. Made with the start-up scene and kept across scene changes.
 //
-// On its first frame it starts loading the music and the tile pictures of the player's tile set in
-// the background (with an atlas; without one every set is loaded at once), so the first frames do
-// not wait for them. Another set is loaded when it is first asked for: the board's tiles
-// (TileFace) keep the faces they show while it comes from the loader, then are told to show it.
-// Background pictures are decoded the first
-// time they are asked for and kept; sound clips are kept once found, and a clip that is missing is
-// looked for again at every request.
+// On its first frame it starts loading the music, the tile pictures of the player's tile set and
+// every interface and reward picture in the background (with an atlas; without one every picture is
+// loaded when asked), so no frame waits for a decode: the loading screen holds the game scene back
+// until they are in (WhenPreloaded). Another set is loaded when it is first asked for: the board's
+// tiles (TileFace) keep the faces they show while it comes from the loader, then are told to show
+// it. Background pictures are decoded the first time they are asked for and kept; sound clips are
+// kept once found, and a clip that is missing is looked for again at every request.
 //
 //     auto& icons = DataManager::Instance()->CardIconDict[theme];    // entry v - 1 shows value v
 //     auto clip = DataManager::Instance()->GetAudioClip("click");    // null when there is none
@@ -108,6 +108,16 @@ public:
     SoundHandle GetAudioClip(std::string_view AudioClipName);
     // Loads the clips the first minutes need without blocking; ends when they have arrived.
     Routine LoadAudioClipASync();
+    // Whether the pictures the game screen shows on its first frame are in: the interface and
+    // reward pictures, the chosen tile set and the loading background. Always with no atlas.
+    bool Preloaded() const;
+    // Runs `done` once Preloaded() holds: at once when it does, else on the frame the last of those
+    // pictures arrives.
+    void WhenPreloaded(std::function<void()> done);
+    // Decodes these pictures (resource keys, each shrunk to at most `longest` pixels when that is
+    // more than 0) on the loader's threads and packs them as they come, for a window about to be
+    // opened; GetPicture then finds them packed. Keys packed already or on their way are skipped.
+    void Prefetch(const std::vector<std::string>& keys, int longest = 0);
     // The how-to-play script, read afresh at every call; none when it is missing or damaged.
     std::optional<TipLevel> GetTipLevelData() const;
 
@@ -149,8 +159,16 @@ private:
     // `longest` > 0 shrinks a packed picture to at most that many pixels on its longer side.
     static std::shared_ptr<const Sprite> LoadSprite(Resources& resources, const std::string& key,
                                                     SpriteBorder border = {}, int longest = 0);
+    // A decoded picture as a sprite: packed into the atlas, or its own texture when it has no room.
+    static std::shared_ptr<const Sprite> PackSprite(Resources& resources, const std::string& key,
+                                                    const RgbaImage& image, SpriteBorder border = {});
+    static std::shared_ptr<const Sprite> WithBorder(std::shared_ptr<const Sprite> picture,
+                                                    SpriteBorder border);
     std::shared_ptr<const Sprite> UiSprite(std::string_view name, int longest);
     void LoadNineSlice(Resources& resources);
+    void PreloadInterface(Resources& resources);
+    void ReceiveUiSprite(const std::string& name, const std::optional<RgbaImage>& image);
+    void NotePreloadProgress();
 
     std::map<std::string, std::shared_ptr<const Sprite>, std::less<>> m_UiSprites;
     // Backgrounds on their way from the loader, with whoever waits for them.
@@ -165,6 +183,11 @@ private:
     // The set the board's tiles show (-1: none yet), and the one they wait for.
     std::int32_t m_ShownTheme = -1;
     std::int32_t m_WantedTheme = -1;
+    // Interface pictures still on their way from the loader, and who waits for all of them.
+    std::int32_t m_PendingUiSprites = 0;
+    std::vector<std::function<void()>> m_PreloadWaiters;
+    // Keys of Prefetch on their way.
+    std::vector<std::string> m_Prefetching;
     static inline TextureAtlas* s_atlas = nullptr;
 
     static inline ComponentRef<DataManager> s_instance;

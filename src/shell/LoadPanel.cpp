@@ -83,7 +83,14 @@ void LoadPanel::RunBar() {
     }
     bar->SetFillAmount(0);
     Tweens::FillAmount(bar, 1.0f, kFillSeconds)->OnComplete([] {
-        GameSceneManager::Instance().LoadScene(GameSceneManager::GameScene, nullptr);
+        const auto load = [] {
+            GameSceneManager::Instance().LoadScene(GameSceneManager::GameScene, nullptr);
+        };
+        // The game screen is built from pictures decoded while the bar filled: none is decoded then.
+        if (DataManager* catalogue = DataManager::Instance())
+            catalogue->WhenPreloaded(load);
+        else
+            load();
     });
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The loading screen. On its first frame it gets the player's data ready: the stores, the
 // first-launch record, the background theme, the language of the device and the cash table; then
-// its bar fills over 2 s, and when it is full the game scene takes over.
+// its bar fills over 2 s, and when it is full (and the pictures the game screen shows are decoded,
+// which takes far less on any machine the game runs on) the game scene takes over.
 
 #include "engine/scene/Component.h"
 

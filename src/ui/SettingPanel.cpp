@@ -14,6 +14,7 @@
 #include "services/NativeUtil.h"
 #include "text/LocalizationKeys.h"
 #include "ui/MenuFrame.h"
+#include "ui/ThemePanel.h"
 #include "ui/UIManager.h"
 #include "ui/UIPath.h"
 #include "ui/ViewBuilder.h"
@@ -32,7 +33,6 @@ constexpr Color kInk = Color::Rgba8(0x5A, 0x2D, 0x5C);
 constexpr Color kLink = Color::Rgba8(0x4A, 0x7F, 0xC0);
 constexpr Color kOn = Color::Rgba8(0x5C, 0xC4, 0x6A);
 constexpr Color kOff = Color::Rgba8(0xA9, 0xAF, 0xBA);
-
 
 void Send(AnalyticsEvents event) {
     AnalyticsManager::Instance().SendEvent(event);
@@ -123,6 +123,8 @@ void SettingPanel::Start() {
     wire(ThemeBtn, &SettingPanel::OnThemeBtnClick);
     RefreshSound();
     RefreshMusic();
+    // The theme window is one tap away: its pictures are decoded now, off the main thread.
+    ThemePanel::PrefetchPictures();
     Send(AnalyticsEvents::ShowSettingPanel);
 }
 

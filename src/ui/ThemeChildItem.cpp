@@ -13,18 +13,16 @@
 #include <string>
 
 namespace pv {
-namespace {
 
-constexpr int kPreviewPixels = 320;
-
-} // namespace
+std::string ThemeChildItem::PreviewKey(int themeId) {
+    return "Textures/Theme/theme_" + std::to_string(themeId + 1);
+}
 
 void ThemeChildItem::Init(int id) {
     themeId = id;
     ShowSelected();
     if (Image* icon = LevelIcon.Get())
-        if (auto sprite =
-                DataManager::GetPicture("Textures/Theme/theme_" + std::to_string(id + 1), kPreviewPixels))
+        if (auto sprite = DataManager::GetPicture(PreviewKey(id), kPreviewPixels))
             icon->SetSprite(std::move(sprite));
     if (Button* button = LevelButton.Get(); button && !m_wired) {
         m_wired = true;

@@ -4,6 +4,8 @@
 
 #include "engine/scene/Component.h"
 
+#include <string>
+
 namespace pv {
 
 class Button;
@@ -13,6 +15,10 @@ struct EventInfo;
 class ThemeChildItem : public Component {
 public:
     static constexpr const char* RefreshEvent = "UI_THEME_REFRESH";
+    // A tile set's preview is packed at most this many pixels on its longer side.
+    static constexpr int kPreviewPixels = 320;
+    // The preview picture of tile set `themeId`.
+    static std::string PreviewKey(int themeId);
 
     // Set by the template.
     ComponentRef<Button> LevelButton;

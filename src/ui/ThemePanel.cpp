@@ -46,7 +46,6 @@ constexpr int kThumbPixels = 360;
 constexpr Color kFrame = Color::Rgba8(0xFF, 0xC9, 0x3C);
 constexpr Color kCell = Color::Rgba8(0xF6, 0xE6, 0xF0);
 
-
 // Where cell `index` of a grid hangs in a content that hangs from its top-left corner.
 Vec2 GridPosition(int index, int columns, Vec2 cell) {
     const float width = columns * cell.x + (columns - 1) * kGap;
@@ -147,6 +146,18 @@ Node* Build(Node* parent, const std::shared_ptr<Font>& font) {
 }
 
 } // namespace
+
+void ThemePanel::PrefetchPictures() {
+    DataManager* catalogue = DataManager::Instance();
+    if (!catalogue) return;
+    std::vector<std::string> previews, thumbnails;
+    for (int theme = 0; theme < DataManager::kThemeCount; ++theme)
+        previews.push_back(ThemeChildItem::PreviewKey(theme));
+    for (int n = 0; n < kBackgroundCells; ++n)
+        thumbnails.push_back(DataManager::BackgroundKey(n));
+    catalogue->Prefetch(previews, ThemeChildItem::kPreviewPixels);
+    catalogue->Prefetch(thumbnails, kThumbPixels);
+}
 
 void ThemePanel::Register(Templates& templates, std::shared_ptr<Font> font) {
     templates.Register(UIPath::ThemePanel, [font](Node* parent) { return Build(parent, font); });

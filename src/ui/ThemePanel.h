@@ -49,6 +49,9 @@ public:
     void SelectBackGroundTheme(int BackgroundIndex);
 
     static void Register(Templates& templates, std::shared_ptr<Font> font);
+    // Starts decoding the window's pictures (tile-set previews, background thumbnails) off the main
+    // thread, for a window about to offer it: opened then, it finds them packed.
+    static void PrefetchPictures();
 
 private:
     void RefreshThemeState(bool State);

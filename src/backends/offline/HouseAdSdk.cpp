@@ -203,6 +203,25 @@ void HouseAdSdk::Load(AdFormat format, const std::string& adUnitId) {
     unit.state = UnitState::Loading;
     unit.due = Now() + m_options.loadSeconds;
     if (m_verbose) kLog.Debug("loading: {}", FormatName(format));
+    PrefetchPictures();
+}
+
+void HouseAdSdk::PrefetchPictures() {
+    // Decoded off the main thread while the advertisement loads, so showing it decodes nothing: the
+    // creatives of the next two shows (an interstitial and a rewarded one may follow each other)
+    // and the interface pictures of the overlay. Each lands in the loader's texture cache.
+    Resources* resources = m_options.resources ? m_options.resources : Resources::TryCurrent();
+    if (!resources) return;
+    std::vector<std::string> keys{"Textures/UI/white_rounded", "Textures/UI/button_orange",
+                                  "Textures/UI/close"};
+    for (int i = 0; i < 2; ++i)
+        keys.push_back(CreativeKey((m_nextCreative + i) % kCreatives));
+    for (const std::string& key : keys)
+        resources->LoadTextureAsync(key, nullptr, nullptr);
+}
+
+std::string HouseAdSdk::CreativeKey(int creative) {
+    return "Textures/Ads/house_" + std::to_string(creative);
 }
 
 void HouseAdSdk::LoadInterstitial(const std::string& adUnitId) {
@@ -381,7 +400,7 @@ void HouseAdSdk::BuildOverlay() {
     auto* picture = creative->AddComponent<Image>();
     picture->SetRaycastTarget(true);
     Resources* resources = m_options.resources ? m_options.resources : Resources::TryCurrent();
-    const std::string key = "Textures/Ads/house_" + std::to_string(m_show->creative);
+    const std::string key = CreativeKey(m_show->creative);
     TextureHandle texture = resources ? resources->LoadTexture(key) : nullptr;
     if (texture) {
         picture->SetSprite(Sprite::FromTexture(std::move(texture), key));

@@ -135,6 +135,8 @@ private:
     double Now() const;
     std::string Text(std::string_view key) const;
     void Load(AdFormat format, const std::string& adUnitId);
+    void PrefetchPictures();
+    static std::string CreativeKey(int creative);
     bool IsReady(const std::string& adUnitId, AdFormat format) const;
     void StartShow(AdFormat format, const std::string& adUnitId, const std::string& placement);
     AdInfo InfoOf(const std::string& adUnitId, const std::string& placement) const;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 
 namespace pv {
 namespace {
@@ -16,6 +17,9 @@ constexpr Logger kLog{"Resources"};
 constexpr std::array<std::string_view, 4> kTextExtensions{".json", ".txt", ".csv", ".bytes"};
 constexpr std::array<std::string_view, 3> kTextureExtensions{".png", ".jpg", ".jpeg"};
 constexpr std::array<std::string_view, 3> kSoundExtensions{".wav", ".ogg", ".mp3"};
+
+// Enough to decode the loading screen's pictures in parallel without crowding out the main thread.
+constexpr unsigned kPictureWorkers = 3;
 
 std::vector<std::string_view> Extensions(ResourceKind kind) {
     std::vector<std::string_view> out;
@@ -91,18 +95,23 @@ Resources* g_current = nullptr;
 
 } // namespace
 
-Resources::Resources(const ResourceFiles& files) : m_files(files) {}
+Resources::Resources(const ResourceFiles& files) : m_files(files), m_mainThread(std::this_thread::get_id()) {}
 
 Resources::~Resources() {
     std::size_t dropped = 0;
     {
         std::lock_guard lock(m_jobsMutex);
         m_stopping = true;
-        dropped = m_jobs.size();
-        m_jobs.clear();
+        for (auto& jobs : m_jobs) {
+            dropped += jobs.size();
+            jobs.clear();
+        }
     }
     m_jobsReady.notify_all();
-    if (m_worker.joinable()) m_worker.join();
+    m_jobsDone.notify_all();
+    if (m_soundWorker.joinable()) m_soundWorker.join();
+    for (auto& worker : m_pictureWorkers)
+        worker.join();
     if (dropped) kLog.Debug("dropped {} loads at shut-down", dropped);
     ClearTextureCache();
     if (g_current == this) g_current = nullptr;
@@ -177,11 +186,18 @@ std::optional<RgbaImage> Resources::LoadImage(std::string_view key) const {
     }
     auto bytes = Find(ResourceKind::Texture, key);
     if (!bytes) return std::nullopt;
+    const bool onMainThread = std::this_thread::get_id() == m_mainThread;
+    using WallClock = std::chrono::steady_clock;
+    const auto start = WallClock::now();
     auto image = m_decoder->Decode(*bytes);
+    if (onMainThread) ++m_mainThreadDecodes;
     if (!image || !image->Valid()) {
         kLog.Error("texture '{}' is not a picture the decoder reads", key);
         return std::nullopt;
     }
+    if (onMainThread)
+        kLog.Debug("'{}' decoded on the main thread in {:.1f} ms", key,
+                   std::chrono::duration<double, std::milli>(WallClock::now() - start).count());
     return image;
 }
 
@@ -264,16 +280,28 @@ MainThreadQueue* Resources::DeliveryQueue() const {
     return engine ? &engine->Queue() : nullptr;
 }
 
-void Resources::Enqueue(Job job, bool first) {
+void Resources::Enqueue(Lane lane, Job job, bool first) {
     {
         std::lock_guard lock(m_jobsMutex);
+        auto& jobs = m_jobs[static_cast<int>(lane)];
         if (first)
-            m_jobs.push_front(std::move(job));
+            jobs.push_front(std::move(job));
         else
-            m_jobs.push_back(std::move(job));
-        if (!m_worker.joinable()) m_worker = std::thread([this] { WorkerLoop(); });
+            jobs.push_back(std::move(job));
+        if (lane == Lane::Sound && !m_soundWorker.joinable())
+            m_soundWorker = std::thread([this] { WorkerLoop(Lane::Sound); });
+        if (lane == Lane::Picture && m_pictureWorkers.empty())
+            for (unsigned i = 0; i < kPictureWorkers; ++i)
+                m_pictureWorkers.emplace_back([this] { WorkerLoop(Lane::Picture); });
     }
-    m_jobsReady.notify_one();
+    // Every worker waits on the one condition: wake them all, the right lane takes the job.
+    m_jobsReady.notify_all();
+}
+
+void Resources::WaitForLoads() {
+    std::unique_lock lock(m_jobsMutex);
+    m_jobsDone.wait(
+        lock, [this] { return m_stopping || (m_running == 0 && m_jobs[0].empty() && m_jobs[1].empty()); });
 }
 
 void Resources::LoadSoundAsync(std::string_view key, std::function<void(SoundHandle)> done) {
@@ -287,14 +315,14 @@ void Resources::LoadSoundAsync(std::string_view key, std::function<void(SoundHan
     }
     AudioDevice* device = m_audio;
     std::string name(key);
-    Enqueue(Job{name,
-                [this, device, name, done = std::move(done)]() mutable -> std::function<void()> {
-                    SoundHandle sound = MakeSound(m_files, device, name);
-                    return [done = std::move(done), sound = std::move(sound)]() mutable {
-                        if (done) done(std::move(sound));
-                    };
-                },
-                queue->GetPoster()});
+    Enqueue(Lane::Sound, Job{name,
+                             [this, device, name, done = std::move(done)]() mutable -> std::function<void()> {
+                                 SoundHandle sound = MakeSound(m_files, device, name);
+                                 return [done = std::move(done), sound = std::move(sound)]() mutable {
+                                     if (done) done(std::move(sound));
+                                 };
+                             },
+                             queue->GetPoster()});
 }
 
 void Resources::LoadImageAsync(std::string_view key, std::function<RgbaImage(RgbaImage)> prepare,
@@ -317,7 +345,8 @@ void Resources::QueueImage(std::string_view key, std::function<RgbaImage(RgbaIma
         if (done) done(load());
         return;
     }
-    Enqueue(Job{name,
+    Enqueue(Lane::Picture,
+            Job{name,
                 [load = std::move(load), done = std::move(done)]() mutable -> std::function<void()> {
                     return [done = std::move(done), image = load()]() mutable {
                         if (done) done(std::move(image));
@@ -327,19 +356,26 @@ void Resources::QueueImage(std::string_view key, std::function<RgbaImage(RgbaIma
             first);
 }
 
-void Resources::WorkerLoop() {
+void Resources::WorkerLoop(Lane lane) {
+    auto& jobs = m_jobs[static_cast<int>(lane)];
     for (;;) {
         Job job;
         {
             std::unique_lock lock(m_jobsMutex);
-            m_jobsReady.wait(lock, [this] { return m_stopping || !m_jobs.empty(); });
+            m_jobsReady.wait(lock, [this, &jobs] { return m_stopping || !jobs.empty(); });
             if (m_stopping) return;
-            job = std::move(m_jobs.front());
-            m_jobs.pop_front();
+            job = std::move(jobs.front());
+            jobs.pop_front();
+            ++m_running;
         }
         std::function<void()> deliver = job.work();
         const bool delivered = job.queue.Post(std::move(deliver));
         if (!delivered) kLog.Debug("'{}' loaded after its frame loop ended; dropped", job.key);
+        {
+            std::lock_guard lock(m_jobsMutex);
+            --m_running;
+        }
+        m_jobsDone.notify_all();
     }
 }
 

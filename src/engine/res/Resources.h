@@ -109,12 +109,14 @@ public:
     TextureHandle MakeTexture(std::string_view key, const RgbaImage& image);
     SoundHandle LoadSound(std::string_view key) const;
     // Reads and decodes on a worker thread; `done` runs on the main thread at the start of a later
-    // frame with the sound or null. Loads run one after another in the order asked.
+    // frame with the sound or null. Sounds load one after another in the order asked.
     void LoadSoundAsync(std::string_view key, std::function<void(SoundHandle)> done);
-    // Reads and decodes a picture on the same worker, then passes it through `prepare` there (when
-    // given: shrinking, for instance); `done` runs on the main thread at the start of a later frame
-    // with the picture, or none when it is missing or does not decode (one log line). Without a
-    // frame loop the picture is loaded at once. The decoder must be safe to call from that thread.
+    // Reads and decodes a picture on one of the picture workers (a few, so a screenful of pictures
+    // decodes in parallel), then passes it through `prepare` there (when given: shrinking, for
+    // instance); `done` runs on the main thread at the start of a later frame with the picture, or
+    // none when it is missing or does not decode (one log line). Pictures arrive in the order they
+    // are ready, not the order asked. Without a frame loop the picture is loaded at once. The
+    // decoder must be safe to call from several threads at once.
     void LoadImageAsync(std::string_view key, std::function<RgbaImage(RgbaImage)> prepare,
                         std::function<void(std::optional<RgbaImage>)> done);
 
@@ -124,6 +126,14 @@ public:
     // key like LoadTexture's) or null. A key already cached answers from the cache on delivery.
     void LoadTextureAsync(std::string_view key, std::function<RgbaImage(RgbaImage)> prepare,
                           std::function<void(TextureHandle)> done);
+
+    // Blocks until every load asked for so far has been handed to its main-thread queue (the results
+    // then run at the start of the next frame). For scripted runs, which step frames far faster than
+    // real time: a script then plays the same however fast the machine decodes.
+    void WaitForLoads();
+    // Pictures decoded on the thread that made these resources (the main thread), so far: each one
+    // held up a frame, or the start before the first one. Every such decode also logs one line.
+    std::size_t MainThreadDecodes() const { return m_mainThreadDecodes; }
 
     // Releases every cached texture (handles given out keep their size; their id becomes 0).
     void ClearTextureCache();
@@ -141,13 +151,15 @@ private:
     };
     // The queue that async results go to; null when there is no frame loop to deliver on.
     MainThreadQueue* DeliveryQueue() const;
-    void Enqueue(Job job, bool first = false);
+    // Sounds go to the one ordered lane; pictures to the picture lane, served by several workers.
+    enum class Lane { Sound, Picture };
+    void Enqueue(Lane lane, Job job, bool first = false);
     void QueueImage(std::string_view key, std::function<RgbaImage(RgbaImage)> prepare,
                     std::function<void(std::optional<RgbaImage>)> done, bool first);
 
     std::optional<std::vector<std::uint8_t>> Find(ResourceKind kind, std::string_view key) const;
     static SoundHandle MakeSound(const ResourceFiles& files, AudioDevice* device, std::string_view key);
-    void WorkerLoop();
+    void WorkerLoop(Lane lane);
 
     const ResourceFiles& m_files;
     const ImageDecoder* m_decoder = nullptr;
@@ -156,11 +168,18 @@ private:
     MainThreadQueue* m_queue = nullptr;
     std::map<std::string, std::shared_ptr<Texture>, std::less<>> m_textures;
 
+    std::thread::id m_mainThread;
+    mutable std::size_t m_mainThreadDecodes = 0;
+
     std::mutex m_jobsMutex;
     std::condition_variable m_jobsReady;
-    std::deque<Job> m_jobs;
+    std::condition_variable m_jobsDone; // a job finished: for WaitForLoads
+    std::deque<Job> m_jobs[2];          // by lane
+    std::size_t m_running = 0;          // jobs taken by a worker and not yet handed over
     bool m_stopping = false;
-    std::thread m_worker; // started by the first async load
+    // Started by the first async load of their lane.
+    std::thread m_soundWorker;
+    std::vector<std::thread> m_pictureWorkers;
 };
 
 } // namespace pv

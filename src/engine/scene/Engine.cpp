@@ -67,8 +67,7 @@ void Engine::SetRenderer(std::function<void()> render) {
 }
 
 bool Engine::FeedsPending() const {
-    return std::any_of(m_feeds.begin(), m_feeds.end(),
-                       [](const MainThreadQueue* q) { return q->Pending() > 0; });
+    return std::any_of(m_feeds.begin(), m_feeds.end(), [](const Feed& f) { return f.queue->Pending() > 0; });
 }
 
 void Engine::WakeWithin(double realSeconds) {
@@ -103,14 +102,18 @@ std::string Engine::BusyReason() const {
 
 void Engine::Tick(float dt) {
     using WallClock = std::chrono::steady_clock;
+    if (m_beforeFrame) m_beforeFrame();
     const auto workStart = WallClock::now();
     m_inFrame = true;
     m_wakeAt = -1;
     // 1. clock, worker results, scene switches
     m_clock.Advance(dt);
     m_queue.Drain();
-    for (MainThreadQueue* feed : m_feeds)
-        feed->Drain();
+    for (const Feed& feed : m_feeds)
+        if (feed.budgetMs > 0)
+            feed.queue->Drain(feed.budgetMs);
+        else
+            feed.queue->Drain();
     for (auto& hook : m_frameHooks)
         hook();
     m_scenes->ProcessPending(m_clock.FrameCount());

@@ -49,10 +49,15 @@ public:
     MainThreadQueue& Queue() { return m_queue; }
     // Another queue drained right after the engine's own at the start of every frame (one that must
     // outlive the engine, for workers that may finish while it is torn down).
-    void AddFeed(MainThreadQueue& queue) { m_feeds.push_back(&queue); }
+    // With a budget, a frame runs that queue's tasks only until they have taken `budgetMs`; the rest
+    // wait for the next frames.
+    void AddFeed(MainThreadQueue& queue, double budgetMs = 0) { m_feeds.push_back({&queue, budgetMs}); }
     // Runs at the start of every frame, after the queues, without keeping an idle loop awake (a task
     // that posts itself again every frame would).
     void AddFrameHook(std::function<void()> hook) { m_frameHooks.push_back(std::move(hook)); }
+    // Runs before every frame, outside the frame's timing: a scripted run waits there for the
+    // resource loader, so what the script sees does not depend on how fast the machine decodes.
+    void SetBeforeFrame(std::function<void()> hook) { m_beforeFrame = std::move(hook); }
     CoroutineScheduler& Coroutines() { return *m_coroutines; }
     TweenManager& Tweens() { return *m_tweens; }
     SceneManager& Scenes() { return *m_scenes; }
@@ -107,8 +112,13 @@ private:
 
     Clock m_clock;
     MainThreadQueue m_queue;
-    std::vector<MainThreadQueue*> m_feeds;
+    struct Feed {
+        MainThreadQueue* queue;
+        double budgetMs; // 0: all of it every frame
+    };
+    std::vector<Feed> m_feeds;
     std::vector<std::function<void()>> m_frameHooks;
+    std::function<void()> m_beforeFrame;
     std::unique_ptr<CoroutineScheduler> m_coroutines;
     std::unique_ptr<TweenManager> m_tweens;
     std::unique_ptr<SceneManager> m_scenes;

@@ -9,6 +9,7 @@
 // through a Poster: once the queue is gone, its posts are dropped instead of touching freed memory.
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -77,6 +78,30 @@ public:
         return batch.size();
     }
 
+    // As Drain, but stops once the tasks run have taken `budgetMs` (at least one runs): the rest
+    // stay, in order, ahead of later posts, for the next frame. For results that each cost the main
+    // thread some work (pictures to pack), so a burst of them spreads over frames.
+    std::size_t Drain(double budgetMs) {
+        std::vector<std::function<void()>> batch;
+        {
+            std::lock_guard lock(m_state->mutex);
+            batch.swap(m_state->tasks);
+        }
+        using WallClock = std::chrono::steady_clock;
+        const auto until = WallClock::now() + std::chrono::duration<double, std::milli>(budgetMs);
+        std::size_t run = 0;
+        while (run < batch.size()) {
+            if (batch[run]) batch[run]();
+            ++run;
+            if (WallClock::now() >= until) break;
+        }
+        if (run < batch.size()) {
+            std::lock_guard lock(m_state->mutex);
+            m_state->tasks.insert(m_state->tasks.begin(), std::make_move_iterator(batch.begin() + run),
+                                  std::make_move_iterator(batch.end()));
+        }
+        return run;
+    }
     std::size_t Pending() const {
         std::lock_guard lock(m_state->mutex);
         return m_state->tasks.size();
