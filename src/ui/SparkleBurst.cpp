@@ -11,19 +11,17 @@
 namespace pv {
 
 void SparkleBurst::Configure(ParticleEmitter& emitter, int count) {
-    ParticleEmitter::Settings& s = emitter.Config();
-    s.burst = count;
-    s.rate = 0;
-    s.lifetime = 0.9f;
-    s.lifetimeJitter = 0.3f;
-    s.speedMin = 260;
-    s.speedMax = 620;
-    s.gravity = {0, -700};
-    s.startSize = 44;
-    s.endSize = 8;
-    s.startColor = Color::Rgba8(0xFF, 0xE0, 0x6A);
-    s.endColor = Color::Rgba8(0xFF, 0x8A, 0x1C, 0x00);
-    s.spread = 20;
+    emitter.Config() = {.burst = count,
+                        .lifetime = 0.9f,
+                        .lifetimeJitter = 0.3f,
+                        .speedMin = 260,
+                        .speedMax = 620,
+                        .gravity = {0, -700},
+                        .startSize = 44,
+                        .endSize = 8,
+                        .startColor = Color::Rgba8(0xFF, 0xE0, 0x6A),
+                        .endColor = Color::Rgba8(0xFF, 0x8A, 0x1C, 0x00),
+                        .spread = 20};
     emitter.SetSprite(ViewBuilder::FindSprite("sparkle"));
 }
 
@@ -41,20 +39,18 @@ namespace {
 
 // Small white-gold glints that drift down after the burst, a few at a time.
 void ConfigureGlints(ParticleEmitter& emitter) {
-    ParticleEmitter::Settings& s = emitter.Config();
-    s.burst = 0;
-    s.rate = 36;
-    s.duration = 1.1f;
-    s.lifetime = 0.8f;
-    s.lifetimeJitter = 0.25f;
-    s.speedMin = 40;
-    s.speedMax = 160;
-    s.gravity = {0, -260};
-    s.startSize = 34;
-    s.endSize = 6;
-    s.startColor = Color::Rgba8(0xFF, 0xFF, 0xF0);
-    s.endColor = Color::Rgba8(0xFF, 0xC8, 0x40, 0x00);
-    s.spread = 170;
+    emitter.Config() = {.rate = 36,
+                        .duration = 1.1f,
+                        .lifetime = 0.8f,
+                        .lifetimeJitter = 0.25f,
+                        .speedMin = 40,
+                        .speedMax = 160,
+                        .gravity = {0, -260},
+                        .startSize = 34,
+                        .endSize = 6,
+                        .startColor = Color::Rgba8(0xFF, 0xFF, 0xF0),
+                        .endColor = Color::Rgba8(0xFF, 0xC8, 0x40, 0x00),
+                        .spread = 170};
     emitter.SetSprite(ViewBuilder::FindSprite("sparkle"));
 }
 
