@@ -1,14 +1,15 @@
 // Measures the browser build against its budgets and prints the figures:
 //   - the page's whole download (every file the page fetches), raw and gzip -9;
-//   - how long after the data is in (the loading bar excluded) the game draws its first board frame,
-//     and how long after the navigation started, over several fresh visits (median, min, max).
+//   - how long after the data is in (the page's loading bar excluded) the game draws its first frame
+//     and its first frame of the board, and the board frame after the navigation started, over
+//     several fresh visits (median, min, max).
 //
 //   node tests/web/budget.mjs [--page build/web/page] [--runs 7]
 //
 // A figure tool, not a test: it exits 0 whenever it could measure, and says whether each figure
 // is within its budget.
 import {
-  BUDGET, PHONE, chromiumVersion, formatMiB, launchBrowser, median, optionValue, pageFiles, pageRoot,
+  BUDGET, PHONE, chromiumVersion, formatMB, launchBrowser, median, optionValue, pageFiles, pageRoot,
   startServer, timings, waitForGame,
 } from './harness.mjs';
 
@@ -34,6 +35,7 @@ async function main() {
   const browser = await launchBrowser();
   const fetched = new Set();
   const afterData = [];
+  const firstFrame = [];
   const afterStart = [];
   try {
     for (let run = 0; run < runs; run++) {
@@ -46,6 +48,7 @@ async function main() {
       const t = await timings(page);
       if (!(t.firstGameFrame > 0 && t.dataLoaded > 0)) throw new Error(`the page gave no timings: ${JSON.stringify(t)}`);
       afterData.push(t.firstGameFrame - t.dataLoaded);
+      firstFrame.push(t.firstFrame - t.dataLoaded);
       afterStart.push(t.firstGameFrame);
       await context.close();
     }
@@ -58,11 +61,12 @@ async function main() {
   const raw = files.reduce((n, f) => n + f.raw, 0);
   const gzip = files.reduce((n, f) => n + f.gzip, 0);
   console.log(`budget: ${chromiumVersion()}, phone screen ${PHONE.viewport.width}x${PHONE.viewport.height}, page ${root}`);
-  for (const f of files) console.log(`budget:   ${f.name.padEnd(22)} ${formatMiB(f.raw).padStart(10)} raw ${formatMiB(f.gzip).padStart(10)} gzip`);
-  console.log(`budget: download ${formatMiB(raw)} raw (${raw} bytes) of ${formatMiB(BUDGET.rawBytes)}: ${verdict(raw <= BUDGET.rawBytes)}`);
-  console.log(`budget: download ${formatMiB(gzip)} gzip (${gzip} bytes) of ${formatMiB(BUDGET.gzipBytes)}: ${verdict(gzip <= BUDGET.gzipBytes)}`);
+  for (const f of files) console.log(`budget:   ${f.name.padEnd(22)} ${formatMB(f.raw).padStart(10)} raw ${formatMB(f.gzip).padStart(10)} gzip`);
+  console.log(`budget: download ${formatMB(raw)} raw (${raw} bytes) of ${formatMB(BUDGET.rawBytes)}: ${verdict(raw <= BUDGET.rawBytes)}`);
+  console.log(`budget: download ${formatMB(gzip)} gzip (${gzip} bytes) of ${formatMB(BUDGET.gzipBytes)}: ${verdict(gzip <= BUDGET.gzipBytes)}`);
   const m = median(afterData);
   console.log(`budget: first game frame after the data is in: ${spread(afterData)} of ${BUDGET.firstGameFrameMs} ms: ${verdict(m <= BUDGET.firstGameFrameMs)}`);
+  console.log(`budget: the game's first frame of all (its own loading screen) after the data is in: ${spread(firstFrame)}`);
   console.log(`budget: first game frame after the navigation started (download on localhost included): ${spread(afterStart)}`);
 }
 

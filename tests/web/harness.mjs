@@ -15,8 +15,8 @@ export const REPO = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '
 // A phone held upright: the size of a common 6.1" phone in CSS pixels.
 export const PHONE = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 2, isMobile: true, hasTouch: true };
 
-// The budget of the page's whole download.
-export const BUDGET = { rawBytes: 8 * 1024 * 1024, gzipBytes: 4 * 1024 * 1024, firstGameFrameMs: 2000 };
+// The budget of the page's whole download (in MB of 1,000,000 bytes, the stricter reading).
+export const BUDGET = { rawBytes: 8e6, gzipBytes: 4e6, firstGameFrameMs: 2000 };
 
 export function log(message) {
   console.log(`web-test: ${message}`);
@@ -66,8 +66,8 @@ export function pageFiles(root) {
   });
 }
 
-export function formatMiB(bytes) {
-  return `${(bytes / (1024 * 1024)).toFixed(2)} MiB`;
+export function formatMB(bytes) {
+  return `${(bytes / 1e6).toFixed(2)} MB`;
 }
 
 // Starts web/serve.mjs on a free port; resolves with its address and a stop function.
@@ -179,7 +179,7 @@ export function optionValue(argv, name, fallback) {
 
 export function chromiumVersion() {
   try {
-    return execFileSync(findChromium(), ['--version'], { encoding: 'utf8' }).trim();
+    return execFileSync(findChromium(), ['--version'], { encoding: 'utf8', stdio: ['ignore', 'pipe', 'ignore'] }).trim();
   } catch {
     return 'unknown Chromium';
   }

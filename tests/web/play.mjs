@@ -10,7 +10,7 @@
 import fs from 'node:fs';
 import path from 'node:path';
 import {
-  BUDGET, PHONE, REPO, chromiumVersion, dump, formatMiB, launchBrowser, log, openTiles,
+  BUDGET, PHONE, REPO, chromiumVersion, dump, formatMB, launchBrowser, log, openTiles,
   optionValue, pageFiles, pageRoot, startServer, tapRect, tileCount, timings, waitFor, waitForGame,
 } from './harness.mjs';
 
@@ -88,7 +88,9 @@ async function clearOverlays(page) {
       continue;
     }
     if (d.windows.length === 0) return d;
-    const close = d.buttons.find((b) => b.startsWith(d.windows[0]) && /Close/i.test(b));
+    // A window's buttons sit under the window's own node, named like the window's prefab.
+    const name = d.windows[0].split('/').pop();
+    const close = d.buttons.find((b) => b.split('/').includes(name) && /Close/i.test(b.split('/').pop()));
     check(close, `window ${d.windows[0]} is open and has no close button among ${JSON.stringify(d.buttons)}`);
     log(`closing ${d.windows[0]}`);
     await tapButton(page, d, close);
@@ -119,6 +121,8 @@ async function main() {
     const fetched = new Set();
     page.on('response', (r) => {
       const name = decodeURIComponent(new URL(r.url()).pathname.slice(1)) || 'index.html';
+      // The browser asks for a site icon on its own; the page does not need one.
+      if (name === 'favicon.ico') return;
       if (r.status() !== 200 && r.status() !== 304) problems.push(`${name} answered ${r.status()}`);
       fetched.add(name);
     });
@@ -195,6 +199,9 @@ async function main() {
     check(d.score === kept.score, `after a reload the score is ${d.score}, not ${kept.score}`);
     check(JSON.stringify(d.tray) === JSON.stringify(kept.tray), `after a reload the tray is ${JSON.stringify(d.tray)}, not ${JSON.stringify(kept.tray)}`);
     check(tileCount(d) === kept.tiles, `after a reload the board has ${tileCount(d)} tiles, not ${kept.tiles}`);
+    // Level 1 opens its how-to-play window whenever it starts, a resumed start too.
+    d = await clearOverlays(page);
+    check(d.score === kept.score && d.level === kept.level, 'closing the windows after the reload changed the level or score');
     await shot(page, 'web-4-reloaded.png');
     const t = await timings(page);
     log(`reload resumed level 1 with score ${d.score}; first game frame ${Math.round(t.firstGameFrame - t.dataLoaded)} ms after the data was in`);
@@ -203,11 +210,11 @@ async function main() {
     const used = files.filter((f) => fetched.has(f.name));
     const raw = used.reduce((n, f) => n + f.raw, 0);
     const gzip = used.reduce((n, f) => n + f.gzip, 0);
-    log(`download: ${used.map((f) => `${f.name} ${formatMiB(f.raw)}`).join(', ')}`);
-    log(`download in all: ${formatMiB(raw)} raw, ${formatMiB(gzip)} gzip (budget ${formatMiB(BUDGET.rawBytes)} / ${formatMiB(BUDGET.gzipBytes)})`);
+    log(`download: ${used.map((f) => `${f.name} ${formatMB(f.raw)}`).join(', ')}`);
+    log(`download in all: ${formatMB(raw)} raw, ${formatMB(gzip)} gzip (budget ${formatMB(BUDGET.rawBytes)} / ${formatMB(BUDGET.gzipBytes)})`);
     check(used.some((f) => f.name.endsWith('.wasm')) && used.some((f) => f.name.endsWith('.data')), 'the page fetched no .wasm or .data file');
-    check(raw <= BUDGET.rawBytes, `the page downloads ${formatMiB(raw)}, over its budget of ${formatMiB(BUDGET.rawBytes)}`);
-    check(gzip <= BUDGET.gzipBytes, `the page downloads ${formatMiB(gzip)} gzip, over its budget of ${formatMiB(BUDGET.gzipBytes)}`);
+    check(raw <= BUDGET.rawBytes, `the page downloads ${formatMB(raw)}, over its budget of ${formatMB(BUDGET.rawBytes)}`);
+    check(gzip <= BUDGET.gzipBytes, `the page downloads ${formatMB(gzip)} gzip, over its budget of ${formatMB(BUDGET.gzipBytes)}`);
     check(problems.length === 0, `the page reported problems:\n  ${problems.join('\n  ')}`);
     await context.close();
   } finally {
