@@ -4,7 +4,9 @@
 // score, tray and board again (the data folder kept in IndexedDB). Also holds the page's download
 // to its size budget, and takes a picture of each step.
 //
-//   node tests/web/play.mjs [--page build/web/page] [--shots DIR]
+//   node tests/web/play.mjs [--page build/web/page] [--shots DIR] [--lang zh_CN]
+//
+// --lang plays in another language (the browser's and the page's), its pictures named web-zh_CN-*.png.
 //
 // Exits 0 when every step worked, 1 with the step that did not.
 import fs from 'node:fs';
@@ -18,6 +20,8 @@ const argv = process.argv.slice(2);
 const root = pageRoot(argv);
 const shots = path.resolve(optionValue(argv, '--shots', process.env.PV_WEB_SHOTS || path.join(REPO, 'build/web-test')));
 fs.mkdirSync(shots, { recursive: true });
+const lang = optionValue(argv, '--lang', null);
+const shotPrefix = lang ? `web-${lang}-` : 'web-';
 
 class StepFailed extends Error {}
 function check(condition, message) {
@@ -53,7 +57,7 @@ async function settle(page, timeoutMs = 20000) {
 }
 
 async function shot(page, name) {
-  const file = path.join(shots, name);
+  const file = path.join(shots, name.replace(/^web-/, shotPrefix));
   await page.screenshot({ path: file });
   log(`picture ${path.relative(process.cwd(), file)}`);
 }
@@ -112,7 +116,7 @@ async function main() {
   const browser = await launchBrowser();
   const problems = [];
   try {
-    const context = await browser.newContext({ ...PHONE, locale: 'en-US' });
+    const context = await browser.newContext({ ...PHONE, locale: lang ? lang.replace('_', '-') : 'en-US' });
     const page = await context.newPage();
     page.on('pageerror', (err) => problems.push(`page error: ${err.message}`));
     page.on('console', (m) => {
@@ -133,7 +137,7 @@ async function main() {
     await cdp.send('Network.emulateNetworkConditions', {
       offline: false, latency: 40, downloadThroughput: 2 * 1024 * 1024, uploadThroughput: 512 * 1024,
     });
-    await page.goto(server.url);
+    await page.goto(lang ? `${server.url}?lang=${encodeURIComponent(lang)}` : server.url);
     const isolated = await page.evaluate(() => window.crossOriginIsolated);
     check(isolated, 'the page is not cross-origin isolated (COOP/COEP headers missing): the game gets no threads');
     await waitFor(page, 'the loading bar part-way', () => {
