@@ -2,7 +2,11 @@
 
 #include "engine/scene/FrameStats.h"
 
+#include "audio/AudioManager.h"
+#include "audio/AudioModule.h"
+#include "audio/SettingModule.h"
 #include "backends/headless/ScriptedPointer.h"
+#include "backends/sdl/SdlAudioDevice.h"
 #include "core/Card.h"
 #include "core/CardController.h"
 #include "core/CardGroup.h"
@@ -17,7 +21,9 @@
 #include "engine/scene/Scene.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/PointerRouter.h"
+#include "engine/ui/Screen.h"
 #include "engine/ui/Text.h"
 #include "services/AdsWrapper.h"
 #include "services/AnalyticsManager.h"
@@ -184,12 +190,14 @@ ParsedLine ScriptDriver::Parse(std::string_view line) {
                 fmt::format("'wait' needs seconds from 0 to {}, not '{}'", kMaxWaitSeconds, words[1]));
         c.kind = Kind::Wait;
         c.seconds = *seconds;
-    } else if (name == "settle" || name == "back" || name == "restart" || name == "quit" || name == "stats") {
+    } else if (name == "settle" || name == "back" || name == "restart" || name == "quit" || name == "stats" ||
+               name == "audio") {
         if (!expect(0, "no arguments")) return parsed;
         c.kind = name == "settle"    ? Kind::Settle
                  : name == "back"    ? Kind::Back
                  : name == "restart" ? Kind::Restart
                  : name == "stats"   ? Kind::Stats
+                 : name == "audio"   ? Kind::Audio
                                      : Kind::Quit;
     } else if (name == "tap-tile") {
         if (!expect(3, "GROUP X Y")) return parsed;
@@ -215,9 +223,12 @@ ParsedLine ScriptDriver::Parse(std::string_view line) {
         c.argument = words[1];
         c.x = static_cast<float>(*x);
         c.y = static_cast<float>(*y);
-    } else if (name == "tap" || name == "screenshot" || name == "dump") {
-        if (!expect(1, name == "tap" ? "one node path" : "one file name")) return parsed;
-        c.kind = name == "tap" ? Kind::Tap : name == "screenshot" ? Kind::Screenshot : Kind::Dump;
+    } else if (name == "tap" || name == "screenshot" || name == "dump" || name == "inspect") {
+        if (!expect(1, name == "tap" || name == "inspect" ? "one node path" : "one file name")) return parsed;
+        c.kind = name == "tap"          ? Kind::Tap
+                 : name == "inspect"    ? Kind::Inspect
+                 : name == "screenshot" ? Kind::Screenshot
+                                        : Kind::Dump;
         if (c.kind == Kind::Screenshot && words[1] == "-") return fail("'screenshot' needs a file name");
         c.argument = words[1];
     } else if (name == "set-pref") {
@@ -356,6 +367,15 @@ ScriptDriver::Result ScriptDriver::Execute(const ScriptCommand& command) {
     case Kind::SetPref:
         ok = SetPref(command.argument, command.value, error);
         break;
+    case Kind::Audio:
+        result.output = AudioState().dump();
+        break;
+    case Kind::Inspect: {
+        const nlohmann::json node = Inspect(command.argument, error);
+        ok = !node.is_null();
+        if (ok) result.output = node.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+        break;
+    }
     case Kind::Clock:
     case Kind::Restart:
     case Kind::Quit:
@@ -536,6 +556,85 @@ nlohmann::json ScriptDriver::Dump() {
         }
     }
     state["analytics"] = std::move(analytics);
+    return state;
+}
+
+nlohmann::json ScriptDriver::AudioState() {
+    using nlohmann::json;
+    const auto player = [](const AudioPlayer* p) {
+        if (!p) return json();
+        return json{{"clip", p->Clip() ? json(p->Clip()->Name()) : json()},
+                    {"playing", p->IsPlaying()},
+                    {"paused", p->IsPaused()},
+                    {"volume", p->Volume()}};
+    };
+    const AudioDevice* device = AudioManager::Device();
+    const auto* sdl = dynamic_cast<const SdlAudioDevice*>(device);
+    json state;
+    state["output"] = sdl && sdl->Mixing() ? json(sdl->DriverName()) : device ? json("silent") : json();
+    const bool switches = SettingModule::CheckInstance();
+    state["musicOn"] = switches && SettingModule::Instance().AudioMusicState();
+    state["soundOn"] = switches && SettingModule::Instance().AudioEffectState();
+    const AudioManager* manager = AudioManager::Instance();
+    state["music"] = player(manager ? manager->BackgroundAudioSource() : nullptr);
+    json effects = json::array();
+    for (int i = 0; manager && i < AudioManager::MaxEffectAudioNum; ++i)
+        effects.push_back(player(manager->EffectAudioSource(i)));
+    state["effects"] = std::move(effects);
+    json recent = json::array();
+    if (AudioModule::CheckInstance())
+        for (const std::string& name : AudioModule::Instance().RecentEffects())
+            recent.push_back(name);
+    state["recentEffects"] = std::move(recent);
+    return state;
+}
+
+nlohmann::json ScriptDriver::Inspect(const std::string& path, std::string& error) {
+    using nlohmann::json;
+    SceneManager& scenes = m_host->GetEngine().Scenes();
+    Node* node = scenes.ActiveScene().Root().Find(path);
+    if (!node) node = scenes.PersistentRoot().Find(path);
+    if (!node) {
+        error = fmt::format("no node '{}'", path);
+        return nullptr;
+    }
+    json state{{"path", path}, {"showing", node->ActiveInHierarchy()}};
+    if (!node->ActiveInHierarchy()) return state;
+    // Everything drawn under the node, in window pixels (y down, as in a screenshot).
+    const ScriptedPointer mapping(m_host->GetEngine(), kFrame);
+    const Vec2 ratio = Screen::PixelRatio();
+    float left = INFINITY, top = INFINITY, right = -INFINITY, bottom = -INFINITY;
+    const auto cover = [&](const Node* part) {
+        const Rect local = part->LocalRect();
+        if (local.width <= 0 || local.height <= 0) return;
+        for (const Vec2 corner : {local.Min(), local.Max(), Vec2{local.x, local.y + local.height},
+                                  Vec2{local.x + local.width, local.y}}) {
+            const Vec2 screen = mapping.WorldToScreen(part->LocalToWorld(corner));
+            left = std::min(left, screen.x * ratio.x);
+            right = std::max(right, screen.x * ratio.x);
+            top = std::min(top, screen.y * ratio.y);
+            bottom = std::max(bottom, screen.y * ratio.y);
+        }
+    };
+    cover(node);
+    std::vector<Graphic*> drawn;
+    node->GetComponentsInChildren(drawn, false);
+    json texts = json::array();
+    json pictures = json::array();
+    for (const Graphic* graphic : drawn) {
+        cover(graphic->GetNode());
+        if (const auto* text = dynamic_cast<const Text*>(graphic); text && !text->GetText().empty())
+            texts.push_back(text->GetText());
+        if (const auto* image = dynamic_cast<const Image*>(graphic); image && image->GetSprite())
+            pictures.push_back(image->GetSprite()->name);
+    }
+    if (left <= right && top <= bottom)
+        state["rect"] = {{"x", std::lround(left)},
+                         {"y", std::lround(top)},
+                         {"width", std::lround(right - left)},
+                         {"height", std::lround(bottom - top)}};
+    state["texts"] = std::move(texts);
+    state["pictures"] = std::move(pictures);
     return state;
 }
 

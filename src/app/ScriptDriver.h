@@ -7,7 +7,9 @@
 //
 // Commands: wait SECONDS, settle, tap-tile GROUP X Y, tap PATH, back, screenshot FILE, dump FILE
 // (or "-" for the output stream), set-pref KEY JSON, clock SECONDS, restart, quit, stats (the frame
-// statistics of the process as JSON). Blank lines and lines starting with '#' are skipped.
+// statistics of the process as JSON), audio (the sound players' state as JSON), inspect PATH (where
+// a node is drawn in the window, with its texts and pictures, as JSON). Blank lines and lines
+// starting with '#' are skipped.
 
 #include "app/DriverHost.h"
 
@@ -40,13 +42,15 @@ struct ScriptCommand {
         Clock,
         Restart,
         Quit,
-        Stats
+        Stats,
+        Audio,
+        Inspect
     };
     Kind kind = Kind::Quit;
     double seconds = 0;   // wait
     int group = 0;        // tap-tile
     float x = 0, y = 0;   // tap-tile, in tile units; drag: the move, in canvas units
-    std::string argument; // tap, drag: the node path; screenshot, dump: the file; set-pref: the key
+    std::string argument; // tap, drag, inspect: the node path; screenshot, dump: the file; set-pref: the key
     nlohmann::json value; // set-pref: a whole number (int), a number with a fraction (float) or a string
     std::int64_t clockSeconds = 0; // clock
 };
@@ -111,6 +115,11 @@ private:
     // The node at `path` when it is showing, else null with the reason in `error`.
     Node* ShowingNode(const std::string& path, std::string& error);
     static bool SetPref(const std::string& key, const nlohmann::json& value, std::string& error);
+    // The music player's and the effect players' state, the two switches and the latest effects.
+    static nlohmann::json AudioState();
+    // The window pixels the node at `path` and its showing parts are drawn over, with their texts and
+    // pictures; null with the reason in `error` when there is no such node.
+    nlohmann::json Inspect(const std::string& path, std::string& error);
 
     HostFactory m_factory;
     std::unique_ptr<DriverHost> m_host;

@@ -15,7 +15,8 @@ TEST(ScriptDriverParse, CommandsAndTheirArguments) {
          {Case{"wait 1.5", Kind::Wait}, Case{"  settle  ", Kind::Settle},
           Case{"tap-tile 2 -1.5 3", Kind::TapTile}, Case{"tap Game/BottomTools/BackPropBtn", Kind::Tap},
           Case{"back", Kind::Back}, Case{"screenshot out.png", Kind::Screenshot}, Case{"dump -", Kind::Dump},
-          Case{"restart", Kind::Restart}, Case{"quit\r", Kind::Quit}}) {
+          Case{"restart", Kind::Restart}, Case{"quit\r", Kind::Quit}, Case{"audio", Kind::Audio},
+          Case{"inspect UIManager/SettingPanel", Kind::Inspect}}) {
         SCOPED_TRACE(c.line);
         const ParsedLine parsed = ScriptDriver::Parse(c.line);
         ASSERT_TRUE(parsed.command) << parsed.error;
@@ -41,17 +42,27 @@ TEST(ScriptDriverParse, RefusedLinesSayWhy) {
         const char* line;
         const char* reason;
     };
-    for (const Case& c :
-         {Case{"jump 3", "unknown command 'jump'"}, Case{"Wait 1", "unknown command 'Wait'"},
-          Case{"wait", "'wait' takes one number"}, Case{"wait soon", "'wait' needs seconds"},
-          Case{"wait -1", "'wait' needs seconds"}, Case{"wait nan", "'wait' needs seconds"},
-          Case{"wait 1e9", "'wait' needs seconds"}, Case{"wait 1s", "'wait' needs seconds"},
-          Case{"settle now", "'settle' takes no arguments"},
-          Case{"tap-tile 1 2", "'tap-tile' takes GROUP X Y"}, Case{"tap-tile -1 0 0", "needs a layer number"},
-          Case{"tap-tile 1.5 0 0", "needs a layer number"}, Case{"tap-tile 0 x 0", "needs a board position"},
-          Case{"tap-tile 0 0 inf", "needs a board position"}, Case{"tap", "'tap' takes one node path"},
-          Case{"tap a b", "'tap' takes one node path"}, Case{"dump", "'dump' takes one file name"},
-          Case{"screenshot -", "needs a file name"}, Case{"quit now", "'quit' takes no arguments"}}) {
+    for (const Case& c : {Case{"jump 3", "unknown command 'jump'"},
+                          Case{"Wait 1", "unknown command 'Wait'"},
+                          Case{"wait", "'wait' takes one number"},
+                          Case{"wait soon", "'wait' needs seconds"},
+                          Case{"wait -1", "'wait' needs seconds"},
+                          Case{"wait nan", "'wait' needs seconds"},
+                          Case{"wait 1e9", "'wait' needs seconds"},
+                          Case{"wait 1s", "'wait' needs seconds"},
+                          Case{"settle now", "'settle' takes no arguments"},
+                          Case{"audio on", "'audio' takes no arguments"},
+                          Case{"inspect", "'inspect' takes one node path"},
+                          Case{"tap-tile 1 2", "'tap-tile' takes GROUP X Y"},
+                          Case{"tap-tile -1 0 0", "needs a layer number"},
+                          Case{"tap-tile 1.5 0 0", "needs a layer number"},
+                          Case{"tap-tile 0 x 0", "needs a board position"},
+                          Case{"tap-tile 0 0 inf", "needs a board position"},
+                          Case{"tap", "'tap' takes one node path"},
+                          Case{"tap a b", "'tap' takes one node path"},
+                          Case{"dump", "'dump' takes one file name"},
+                          Case{"screenshot -", "needs a file name"},
+                          Case{"quit now", "'quit' takes no arguments"}}) {
         SCOPED_TRACE(c.line);
         const ParsedLine parsed = ScriptDriver::Parse(c.line);
         EXPECT_FALSE(parsed.command);
