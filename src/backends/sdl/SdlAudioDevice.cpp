@@ -226,9 +226,22 @@ bool NoSoundCard() {
 #endif
 }
 
+// SDL keeps a buffer per thread (its error text) that only the threads it started give back: the
+// game's sound loader thread gives its own back when it ends.
+std::atomic<SDL_threadID> g_mainThread{0};
+
+void ReleaseSdlBufferAtThreadExit() {
+    struct Release {
+        ~Release() { SDL_TLSCleanup(); }
+    };
+    if (SDL_ThreadID() == g_mainThread.load()) return;
+    thread_local Release release;
+}
+
 } // namespace
 
 SdlAudioDevice::SdlAudioDevice() {
+    g_mainThread = SDL_ThreadID();
     const char* chosen = SDL_GetHint(SDL_HINT_AUDIODRIVER);
     const bool skipAlsa = (!chosen || !*chosen) && NoSoundCard();
     if (skipAlsa) SDL_SetHint(SDL_HINT_AUDIODRIVER, "pulseaudio,pipewire");
@@ -312,6 +325,7 @@ SdlAudioDevice::LoadClipFrom(std::string_view name, std::shared_ptr<const std::v
         return nullptr;
     }
     if (!m_mixing) return std::make_shared<SdlSoundClip>(std::string(name), nullptr, 0.0);
+    ReleaseSdlBufferAtThreadExit();
     const double bytesPerSecond = static_cast<double>(m_frequency) * std::max(1, m_outputChannels) *
                                   std::max(1, BytesPerSample(m_format));
     // A long sound is streamed from its file's bytes as it plays: decoded whole at the output's rate
