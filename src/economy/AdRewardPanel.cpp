@@ -2,6 +2,7 @@
 
 #include "audio/AudioModule.h"
 #include "economy/DataManager.h"
+#include "economy/RewardButtons.h"
 #include "engine/base/Log.h"
 #include "engine/res/Templates.h"
 #include "engine/tween/Tweens.h"
@@ -40,8 +41,6 @@ constexpr Vec2 kWatchSize{600, 160};
 constexpr float kGlowTurnSeconds = 12;
 
 constexpr Color kInk = Color::Rgba8(0x5A, 0x3A, 0x22);
-constexpr Color kOrange = Color::Rgba8(0xF0, 0x8A, 0x24);
-constexpr Color kRed = Color::Rgba8(0xD8, 0x3A, 0x3A);
 constexpr Color kGlow = Color::Rgba8(0xFF, 0xD8, 0x5A, 0xB0);
 
 Node* Build(Node* parent, const std::shared_ptr<Font>& font) {
@@ -61,18 +60,12 @@ Node* Build(Node* parent, const std::shared_ptr<Font>& font) {
         V::Label("Text", V::Place("Offer", content, kOffer, kOfferSize), font, 44, "", kInk, /*wrap=*/true),
         LocalizationKeys::FreePropOffer);
 
-    Node* watch = V::MakeButton(P::WatchAdBtn, content, kWatch, kWatchSize, "button_orange", kOrange);
-    V::Localized(V::Label("Text", V::Place("Caption", watch, {-40, 6}, {440, 100}), font, 52),
-                 LocalizationKeys::WatchVideo);
-    Node* mark = V::Place("AdMark", watch, {kWatchSize.x / 2 - 80, 0}, {100, 100});
-    V::Picture(mark, "button_round_red", kRed);
-    V::Label("Text", V::Place("Caption", mark, {0, 4}, {100, 100}), font, 36, "AD");
+    RewardButtons::WatchVideo(P::WatchAdBtn, content, kWatch, kWatchSize, font);
 
     auto* window = frame.root->AddComponent<AdRewardPanel>();
     WindowFrame::Attach(*window, frame);
     return frame.root;
 }
-
 
 } // namespace
 
@@ -98,15 +91,8 @@ void AdRewardPanel::OnShow(const UIParams& Parm) {
 }
 
 void AdRewardPanel::Start() {
-    const ComponentRef<AdRewardPanel> self(this);
-    if (Button* close = CloseBtn.Get())
-        close->onClick.AddListener([self] {
-            if (AdRewardPanel* panel = self.Get()) panel->OnCloseClick();
-        });
-    if (Button* watch = WatchAdBtn.Get())
-        watch->onClick.AddListener([self] {
-            if (AdRewardPanel* panel = self.Get()) panel->OnWatchAd();
-        });
+    SceneParts::Connect(CloseBtn, this, &AdRewardPanel::OnCloseClick);
+    SceneParts::Connect(WatchAdBtn, this, &AdRewardPanel::OnWatchAd);
     if (Image* icon = PropIcon.Get())
         if (DataManager* catalogue = DataManager::Instance()) {
             icon->SetSprite(catalogue->GetPropSprite(static_cast<std::int32_t>(ShowPropType)));

@@ -4,6 +4,7 @@
 #include "core/GameController.h"
 #include "economy/DataManager.h"
 #include "economy/PlayerDataModule.h"
+#include "economy/RewardButtons.h"
 #include "engine/base/Log.h"
 #include "engine/res/Templates.h"
 #include "engine/tween/Tweens.h"
@@ -49,9 +50,6 @@ constexpr float kAmountPop = 1.2f;
 constexpr float kAmountPopTime = 0.25f;
 
 constexpr Color kInk = Color::Rgba8(0x5A, 0x2D, 0x5C);
-constexpr Color kOrange = Color::Rgba8(0xFF, 0x9A, 0x3C);
-constexpr Color kGreen = Color::Rgba8(0x5C, 0xC4, 0x6A);
-constexpr Color kRed = Color::Rgba8(0xD8, 0x3A, 0x3A);
 constexpr Color kGlow = Color::Rgba8(0xFF, 0xE0, 0x6A, 0xB0);
 constexpr Color kCash = Color::Rgba8(0x3C, 0xB0, 0x5A);
 
@@ -76,24 +74,15 @@ Node* Build(Node* parent, const std::shared_ptr<Font>& font) {
 
     V::Label(P::BalanceText, V::Place("Amount", content, kAmount, kAmountSize), font, 84, "", kInk);
 
-    Node* watch = V::MakeButton(P::WatchAdBtn, content, kButton, kButtonSize, "button_orange", kOrange);
-    V::Localized(V::Label("Text", V::Place("Caption", watch, {-40, 6}, {440, 100}), font, 52),
-                 LocalizationKeys::WatchVideo);
-    Node* mark = V::Place("AdMark", watch, {kButtonSize.x / 2 - 80, 0}, {100, 100});
-    V::Picture(mark, "button_round_red", kRed);
-    V::Label("Text", V::Place("Caption", mark, {0, 4}, {100, 100}), font, 36, "AD");
+    RewardButtons::WatchVideo(P::WatchAdBtn, content, kButton, kButtonSize, font);
 
-    Node* collect = V::MakeButton(P::CollectBtn, content, kButton, kButtonSize, "button_green", kGreen);
-    V::Localized(V::Label("Text", V::Place("Caption", collect, {0, 6}, {520, 100}), font, 56),
-                 LocalizationKeys::Collect);
-    V::Jelly(collect, "button_green", kGreen);
-    collect->SetActive(false);
+    RewardButtons::Collect(P::CollectBtn, content, kButton, kButtonSize, font, 56, {520, 100})
+        ->SetActive(false);
 
     auto* window = frame.root->AddComponent<CashRewardPanel>();
     WindowFrame::Attach(*window, frame);
     return frame.root;
 }
-
 
 } // namespace
 
@@ -127,16 +116,9 @@ void CashRewardPanel::OnShow(const UIParams& Parm) {
 
 void CashRewardPanel::Start() {
     AnalyticsManager::Instance().SendEvent(AnalyticsEvents::ShowCashRewardPanel);
-    const ComponentRef<CashRewardPanel> self(this);
-    auto connect = [&self](const ComponentRef<Button>& button, void (CashRewardPanel::*handler)()) {
-        if (Button* b = button.Get())
-            b->onClick.AddListener([self, handler] {
-                if (CashRewardPanel* panel = self.Get()) (panel->*handler)();
-            });
-    };
-    connect(CloseBtn, &CashRewardPanel::OnCloseClick);
-    connect(WatchAdBtn, &CashRewardPanel::OnWatchAdClick);
-    connect(CollectBtn, &CashRewardPanel::OnCollectClick);
+    SceneParts::Connect(CloseBtn, this, &CashRewardPanel::OnCloseClick);
+    SceneParts::Connect(WatchAdBtn, this, &CashRewardPanel::OnWatchAdClick);
+    SceneParts::Connect(CollectBtn, this, &CashRewardPanel::OnCollectClick);
 }
 
 void CashRewardPanel::ShowReward() {

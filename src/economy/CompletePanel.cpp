@@ -56,8 +56,6 @@ using SceneParts::FindNamed;
 using SceneParts::FindPart;
 using SceneParts::SetActive;
 
-
-
 void Send(AnalyticsEvents event, std::int32_t level) {
     AnalyticsManager::Instance().SendEvent(event, std::to_string(level));
 }
@@ -129,17 +127,10 @@ void CompletePanel::ConnectButtons() {
     // The screen starts once; a second start must not make every press count twice.
     if (m_connected) return;
     m_connected = true;
-    const ComponentRef<CompletePanel> self(this);
-    auto connect = [&self](const ComponentRef<Button>& button, void (CompletePanel::*handler)()) {
-        if (Button* b = button.Get())
-            b->onClick.AddListener([self, handler] {
-                if (CompletePanel* panel = self.Get()) (panel->*handler)();
-            });
-    };
-    connect(NextLevel, &CompletePanel::OnNextLevelClick);
-    connect(SuccessRetry, &CompletePanel::OnSuccessRetryClick);
-    connect(FailRetry, &CompletePanel::OnFailRetryClick);
-    connect(Retrieve, &CompletePanel::OnRetrieveClick);
+    SceneParts::Connect(NextLevel, this, &CompletePanel::OnNextLevelClick);
+    SceneParts::Connect(SuccessRetry, this, &CompletePanel::OnSuccessRetryClick);
+    SceneParts::Connect(FailRetry, this, &CompletePanel::OnFailRetryClick);
+    SceneParts::Connect(Retrieve, this, &CompletePanel::OnRetrieveClick);
 }
 
 void CompletePanel::Hide() {

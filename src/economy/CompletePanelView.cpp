@@ -2,6 +2,7 @@
 
 #include "economy/CompletePanel.h"
 #include "economy/DataManager.h"
+#include "economy/RewardButtons.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Node.h"
 #include "engine/tween/Tweens.h"
@@ -64,7 +65,6 @@ constexpr Color kFill = Color::Rgba8(0x4C, 0xC2, 0x5A);
 constexpr Color kGreen = Color::Rgba8(0x3F, 0xB5, 0x4A);
 constexpr Color kBlue = Color::Rgba8(0x3C, 0x8D, 0xDE);
 constexpr Color kOrange = Color::Rgba8(0xF0, 0x8A, 0x24);
-constexpr Color kRed = Color::Rgba8(0xD8, 0x3A, 0x3A);
 constexpr Color kPlum = Color::Rgba8(0x8E, 0x4F, 0xB0);
 constexpr Color kGlow = Color::Rgba8(0xFF, 0xC2, 0x30);
 constexpr Color kSparkle = Color::Rgba8(0xFF, 0xA8, 0x1C);
@@ -205,9 +205,7 @@ void BuildLossPage(Node* panel, const std::shared_ptr<Font>& font) {
     V::Localized(V::Label("Text", V::Place("Video", revive, {0, -34}, {kReviveSize.x, 44}), font, 32),
                  LocalizationKeys::WatchVideo);
     // Marks the revive as the one that plays an advertisement.
-    Node* mark = V::Place("AdMark", revive, {kReviveSize.x / 2 - 20, kReviveSize.y / 2 - 10}, {92, 92});
-    V::Picture(mark, "button_round_red", kRed);
-    V::Label("Text", V::Place("Caption", mark, {0, 4}, {92, 92}), font, 34, "AD");
+    RewardButtons::AdMark(revive, {kReviveSize.x / 2 - 20, kReviveSize.y / 2 - 10}, 92, font, 34);
     V::Jelly(revive, "button_orange", kOrange);
 
     Node* retry = V::MakeButton(P::FailRetry, page, kFailRetry, kFailRetrySize, "button_blue", kBlue);

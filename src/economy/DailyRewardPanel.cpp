@@ -2,6 +2,7 @@
 
 #include "audio/AudioModule.h"
 #include "economy/DataManager.h"
+#include "economy/RewardButtons.h"
 #include "economy/RewardGrant.h"
 #include "engine/base/Random.h"
 #include "engine/res/Templates.h"
@@ -64,7 +65,6 @@ constexpr float kFadeAt = 0.7f;
 constexpr float kFade = 0.3f;
 
 constexpr Color kInk = Color::Rgba8(0x5A, 0x3A, 0x22);
-constexpr Color kGreen = Color::Rgba8(0x3F, 0xB5, 0x4A);
 constexpr Color kGold = Color::Rgba8(0xF2, 0xB8, 0x2E);
 constexpr Color kGlow = Color::Rgba8(0xFF, 0xD8, 0x5A, 0xB0);
 constexpr Color kBoxes[] = {Color::Rgba8(0xE0, 0x4A, 0x5A), Color::Rgba8(0x4A, 0x8E, 0xE0),
@@ -114,10 +114,7 @@ Node* Build(Node* parent, const std::shared_ptr<Font>& font) {
         gift->AddComponent<ClipPlayer>()->AddClip(DailyRewardPanel::OpenClip, OpenClip);
     }
 
-    Node* collect = V::MakeButton(P::CollecttButton, content, kCollect, kCollectSize, "button_green", kGreen);
-    V::Localized(V::Label("Text", V::Place("Caption", collect, {0, 6}, kCollectSize), font, 60),
-                 LocalizationKeys::Collect);
-    V::Jelly(collect, "button_green", kGreen);
+    RewardButtons::Collect(P::CollecttButton, content, kCollect, kCollectSize, font, 60, kCollectSize);
 
     auto* window = frame.root->AddComponent<DailyRewardPanel>();
     WindowFrame::Attach(*window, frame);
@@ -164,10 +161,7 @@ void DailyRewardPanel::Start() {
                 AudioModule::Instance().PlayClick();
                 if (DailyRewardPanel* panel = self.Get()) panel->OnGiftClick(n);
             });
-    if (Button* collect = CollecttButton.Get())
-        collect->onClick.AddListener([self] {
-            if (DailyRewardPanel* panel = self.Get()) panel->OnCollect();
-        });
+    SceneParts::Connect(CollecttButton, this, &DailyRewardPanel::OnCollect);
 
     m_Info = GetDailyRewardInfo();
     if (Text* amount = CoinText.Get()) amount->SetText(fmt::format("+{}", m_Info.Count));

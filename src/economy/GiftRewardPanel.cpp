@@ -2,6 +2,7 @@
 
 #include "audio/AudioModule.h"
 #include "economy/DataManager.h"
+#include "economy/RewardButtons.h"
 #include "economy/RewardGrant.h"
 #include "engine/base/Log.h"
 #include "engine/res/Templates.h"
@@ -43,7 +44,6 @@ constexpr Vec2 kCollectSize{520, 150};
 constexpr float kGlowTurnSeconds = 12;
 
 constexpr Color kInk = Color::Rgba8(0x5A, 0x3A, 0x22);
-constexpr Color kGreen = Color::Rgba8(0x3F, 0xB5, 0x4A);
 constexpr Color kGold = Color::Rgba8(0xF2, 0xB8, 0x2E);
 constexpr Color kGlow = Color::Rgba8(0xFF, 0xD8, 0x5A, 0xB0);
 
@@ -75,11 +75,7 @@ Node* Build(Node* parent, const std::shared_ptr<Font>& font) {
         BuildItem(items, std::string(P::MorePropObj) + std::to_string(i), font, 0, "Count");
     BuildItem(items, P::CoinObj, font, 3, P::AddCoinText);
 
-    Node* collect =
-        V::MakeButton(P::ColletBtn, frame.content, kCollect, kCollectSize, "button_green", kGreen);
-    V::Localized(V::Label("Text", V::Place("Caption", collect, {0, 6}, kCollectSize), font, 60),
-                 LocalizationKeys::Collect);
-    V::Jelly(collect, "button_green", kGreen);
+    RewardButtons::Collect(P::ColletBtn, frame.content, kCollect, kCollectSize, font, 60, kCollectSize);
 
     auto* window = frame.root->AddComponent<GiftRewardPanel>();
     WindowFrame::Attach(*window, frame);
@@ -131,11 +127,7 @@ void GiftRewardPanel::Start() {
         m_pendingIds.push_back(gift.Id);
     }
     Layout();
-    const ComponentRef<GiftRewardPanel> self(this);
-    if (Button* collect = ColletBtn.Get())
-        collect->onClick.AddListener([self] {
-            if (GiftRewardPanel* panel = self.Get()) panel->OnCollect();
-        });
+    SceneParts::Connect(ColletBtn, this, &GiftRewardPanel::OnCollect);
 }
 
 void GiftRewardPanel::OnShowOver() {

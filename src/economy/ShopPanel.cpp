@@ -3,6 +3,7 @@
 #include "audio/AudioModule.h"
 #include "economy/DataManager.h"
 #include "economy/PlayerDataModule.h"
+#include "economy/RewardButtons.h"
 #include "economy/RewardGrant.h"
 #include "engine/base/Log.h"
 #include "engine/res/Templates.h"
@@ -48,7 +49,6 @@ constexpr Color kRow = Color::Rgba8(0xF1, 0xE2, 0xCF);
 constexpr Color kBar = Color::Rgba8(0x4A, 0x2A, 0x58);
 constexpr Color kGreen = Color::Rgba8(0x3F, 0xB5, 0x4A);
 constexpr Color kOrange = Color::Rgba8(0xF0, 0x8A, 0x24);
-constexpr Color kRed = Color::Rgba8(0xD8, 0x3A, 0x3A);
 constexpr Color kGold = Color::Rgba8(0xF2, 0xB8, 0x2E);
 
 std::shared_ptr<const Sprite> PropSprite(int kind) {
@@ -95,9 +95,7 @@ Node* Build(Node* parent, const std::shared_ptr<Font>& font) {
                             fmt::format("+{}", ShopPanel::AdCoins));
     amount->SetAlignment(TextAnchor::MiddleLeft);
     // The mark of a button that plays an advertisement.
-    Node* mark = V::Place("AdMark", watch, {kWatchSize.x / 2 - 90, 0}, {104, 104});
-    V::Picture(mark, "button_round_red", kRed);
-    V::Label("Text", V::Place("Caption", mark, {0, 4}, {104, 104}), font, 38, "AD");
+    RewardButtons::AdMark(watch, {kWatchSize.x / 2 - 90, 0}, 104, font, 38);
 
     auto* window = frame.root->AddComponent<ShopPanel>();
     WindowFrame::Attach(*window, frame);
@@ -109,7 +107,6 @@ void Toast(const char* key) {
     if (!manager) return;
     manager->ShowMessage(LocalizationManager::Instance().GetValue(key).value_or(key));
 }
-
 
 } // namespace
 

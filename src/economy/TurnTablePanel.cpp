@@ -3,6 +3,7 @@
 #include "audio/AudioModule.h"
 #include "core/GameController.h"
 #include "economy/DataManager.h"
+#include "economy/RewardButtons.h"
 #include "economy/RewardData.h"
 #include "economy/RewardGrant.h"
 #include "economy/TurntableItem.h"
@@ -214,9 +215,8 @@ Node* Build(Node* parent, const std::shared_ptr<Font>& font) {
     Node* rate = V::Place(P::RateText, watch, {250, 6}, {110, 90});
     V::Label("Text", rate, font, 58, "x2", kLabel);
 
-    Node* collect =
-        V::MakeButton(P::ColletTextButton, content, kCollect, kCollectSize, "button_green", kGreen);
-    Caption(collect, font, 54, LocalizationKeys::Collect, {400, 90});
+    RewardButtons::Collect(P::ColletTextButton, content, kCollect, kCollectSize, font, 54, {400, 90},
+                           /*jelly=*/false);
 
     Node* again =
         V::MakeButton(P::SpinAgainButton, content, kSpinAgain, kSpinAgainSize, "button_orange", kOrange);
@@ -227,8 +227,6 @@ Node* Build(Node* parent, const std::shared_ptr<Font>& font) {
     WindowFrame::Attach(*window, frame);
     return frame.root;
 }
-
-
 
 void ScaleNode(const NodeRef& ref, float s) {
     if (Node* node = ref.Get()) node->localScale = {s, s, s};
@@ -292,18 +290,11 @@ void TurnTablePanel::Awake() {
 
 void TurnTablePanel::Start() {
     AnalyticsManager::Instance().SendEvent(AnalyticsEvents::TurnTable_Show);
-    const ComponentRef<TurnTablePanel> self(this);
-    const auto connect = [&self](const ComponentRef<Button>& button, void (TurnTablePanel::*handler)()) {
-        if (Button* b = button.Get())
-            b->onClick.AddListener([self, handler] {
-                if (TurnTablePanel* panel = self.Get()) (panel->*handler)();
-            });
-    };
-    connect(RotateButton, &TurnTablePanel::StartRotate);
-    connect(WatchAdButton, &TurnTablePanel::DoubledClick);
-    connect(ColletTextButton, &TurnTablePanel::CollectButtonClick);
-    connect(SpinAgainButton, &TurnTablePanel::SpinAgainClick);
-    connect(CloseButton, &TurnTablePanel::CloseClick);
+    SceneParts::Connect(RotateButton, this, &TurnTablePanel::StartRotate);
+    SceneParts::Connect(WatchAdButton, this, &TurnTablePanel::DoubledClick);
+    SceneParts::Connect(ColletTextButton, this, &TurnTablePanel::CollectButtonClick);
+    SceneParts::Connect(SpinAgainButton, this, &TurnTablePanel::SpinAgainClick);
+    SceneParts::Connect(CloseButton, this, &TurnTablePanel::CloseClick);
     ScaleNode(SuccessPan, 0);
     if (TurntableNeedle* needle = PlateNeedle.Get()) needle->SetAudioState(false);
     SetActive(CoinObj, false);

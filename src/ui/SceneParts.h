@@ -5,9 +5,11 @@
 //     using SceneParts::FindPart;
 //     ComponentRef<Button> next = FindPart<Button>(root, "NextLevel");
 //     SceneParts::SetActive(next, false);
+//     SceneParts::Connect(next, this, &CompletePanel::OnNextLevelClick);
 
 #include "engine/scene/Component.h"
 #include "engine/scene/Node.h"
+#include "engine/ui/Button.h"
 #include "services/ExtensionMethod.h"
 
 #include <string_view>
@@ -39,6 +41,16 @@ inline void SetActive(const NodeRef& ref, bool active) {
 
 template <class T> void SetActive(const ComponentRef<T>& ref, bool active) {
     if (T* c = ref.Get()) SetActive(c->GetNode(), active);
+}
+
+// Every click of the button runs `handler` on `owner` for as long as the owner lives; a missing
+// button connects nothing.
+template <class B, class T> void Connect(const ComponentRef<B>& button, T* owner, void (T::*handler)()) {
+    B* clicked = button.Get();
+    if (!clicked || !owner) return;
+    clicked->onClick.AddListener([self = ComponentRef<T>(owner), handler] {
+        if (T* o = self.Get()) (o->*handler)();
+    });
 }
 
 } // namespace pv::SceneParts
