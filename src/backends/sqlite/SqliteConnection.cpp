@@ -104,6 +104,22 @@ bool SqliteConnection::QuickCheck(std::string& problem) {
     return problem == "ok";
 }
 
+std::unique_ptr<SqliteConnection> SqliteConnection::OpenChecked(const std::filesystem::path& file,
+                                                                bool& damaged, std::string& why) {
+    damaged = false;
+    int code = SQLITE_OK;
+    auto db = Open(file, why, &code);
+    if (!db) {
+        damaged = IsDamage(code);
+        return nullptr;
+    }
+    if (!db->QuickCheck(why)) {
+        damaged = true;
+        return nullptr;
+    }
+    return db;
+}
+
 std::unique_ptr<SqliteConnection> SqliteConnection::Open(const std::filesystem::path& file,
                                                          std::string& error, int* code) {
     const auto fail = [&error, code](std::string reason, int rc) -> std::unique_ptr<SqliteConnection> {

@@ -66,6 +66,10 @@ public:
     static bool IsDamage(int code);
     // SQLite's own quick check of every page; false (with what it found) when the file is damaged.
     bool QuickCheck(std::string& problem);
+    // Open and then the quick check, as every store opens its file: nullptr with the reason in
+    // `why` when that fails, and `damaged` telling a damaged file from one out of reach.
+    static std::unique_ptr<SqliteConnection> OpenChecked(const std::filesystem::path& file, bool& damaged,
+                                                         std::string& why);
 
     SqliteConnection(const SqliteConnection&) = delete;
     SqliteConnection& operator=(const SqliteConnection&) = delete;

@@ -118,7 +118,7 @@ bool SqliteObjectDatabase::Open(const std::filesystem::path& folder, int number)
     const std::filesystem::path file = folder / FileName(number);
     bool damaged = false;
     std::string why;
-    m_db = OpenFile(file, damaged, why);
+    m_db = SqliteConnection::OpenChecked(file, damaged, why);
     if (!m_db && !damaged) {
         log.Error("cannot open {}: {}", file.string(), why);
         return false;
@@ -127,22 +127,6 @@ bool SqliteObjectDatabase::Open(const std::filesystem::path& folder, int number)
     m_folder = folder;
     m_number = number;
     return true;
-}
-
-std::unique_ptr<SqliteConnection> SqliteObjectDatabase::OpenFile(const std::filesystem::path& file,
-                                                                 bool& damaged, std::string& why) {
-    damaged = false;
-    int code = SQLITE_OK;
-    auto db = SqliteConnection::Open(file, why, &code);
-    if (!db) {
-        damaged = SqliteConnection::IsDamage(code);
-        return nullptr;
-    }
-    if (!db->QuickCheck(why)) {
-        damaged = true;
-        return nullptr;
-    }
-    return db;
 }
 
 bool SqliteObjectDatabase::Repair(const std::filesystem::path& file, const std::string& why) {
@@ -154,7 +138,7 @@ bool SqliteObjectDatabase::Repair(const std::filesystem::path& file, const std::
     }
     bool damaged = false;
     std::string freshWhy;
-    m_db = OpenFile(file, damaged, freshWhy);
+    m_db = SqliteConnection::OpenChecked(file, damaged, freshWhy);
     if (!m_db) {
         log.Error("{} is damaged ({}), kept as {}; no fresh file can be made: {}", file.string(), why,
                   kept.filename().string(), freshWhy);

@@ -50,9 +50,6 @@ public:
     enum class Lookup { Found, Missing, Failed };
 
 private:
-    // Opens the file as it is; `damaged` tells whether a failure was the file's own damage.
-    static std::unique_ptr<SqliteConnection> OpenFile(const std::filesystem::path& file, bool& damaged,
-                                                      std::string& why);
     // Moves the damaged `file` (damaged as `why` says) aside, opens a fresh one and reads into it
     // what can be read.
     bool Repair(const std::filesystem::path& file, const std::string& why);

@@ -41,17 +41,8 @@ private:
 
 std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::OpenFile(const std::filesystem::path& file,
                                                                        bool& damaged, std::string& why) {
-    damaged = false;
-    int code = SQLITE_OK;
-    auto db = SqliteConnection::Open(file, why, &code);
-    if (!db) {
-        damaged = SqliteConnection::IsDamage(code);
-        return nullptr;
-    }
-    if (!db->QuickCheck(why)) {
-        damaged = true;
-        return nullptr;
-    }
+    auto db = SqliteConnection::OpenChecked(file, damaged, why);
+    if (!db) return nullptr;
     if (db->Exec(kSchema) != SQLITE_OK) {
         damaged = SqliteConnection::IsDamage(db->ErrorCode());
         why = db->ErrorMessage();
