@@ -10,6 +10,8 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "services/EventManager.h"
+#include "services/EventName.h"
 #include "text/LocalizationKeys.h"
 #include "ui/SceneParts.h"
 #include "ui/SparkleBurst.h"
@@ -131,6 +133,26 @@ void GiftRewardPanel::Start() {
 }
 
 void GiftRewardPanel::OnShowOver() {
+    Celebrate();
+    EventManager::Instance().RegisterEvent(EventName::ADS_REWARD_CLOSE,
+                                           EventDelegateCallback::Of(this, &GiftRewardPanel::OnVideoClosed));
+    m_waitsForVideo = true;
+}
+
+void GiftRewardPanel::OnVideoClosed(const EventInfo& /*info*/) {
+    // Opened by a video's reward, the window came up under the video: the sparks again, now seen.
+    OnDestroy();
+    Celebrate();
+}
+
+void GiftRewardPanel::OnDestroy() {
+    if (m_waitsForVideo && EventManager::CheckInstance())
+        EventManager::Instance().RemoveEvent(
+            EventName::ADS_REWARD_CLOSE, EventDelegateCallback::Of(this, &GiftRewardPanel::OnVideoClosed));
+    m_waitsForVideo = false;
+}
+
+void GiftRewardPanel::Celebrate() {
     if (Node* items = FindNamed(GetNode(), "Items"))
         SparkleBurst::Celebrate(items->Parent(), items->anchoredPosition);
 }

@@ -11,6 +11,7 @@
 
 #include "economy/RewardData.h"
 #include "engine/scene/Component.h"
+#include "services/EventInfo.h"
 #include "ui/UIBase.h"
 
 #include <memory>
@@ -58,13 +59,18 @@ public:
 
     void Awake() override;
     void Start() override;
+    void OnDestroy() override;
 
 protected:
     void OnShow(const UIParams& Parm) override;
-    // The window is up: the gift's contents come out in a shower of sparks.
+    // The window is up: the gift's contents come out in a shower of sparks, and once more when a
+    // video it was opened under by its reward closes.
     void OnShowOver() override;
 
 private:
+    void Celebrate();
+    void OnVideoClosed(const EventInfo& info);
+    bool m_waitsForVideo = false;
     void Layout();
 
     std::vector<NodeRef> m_propSlots;

@@ -17,6 +17,8 @@
 #include "engine/scene/Engine.h"
 #include "engine/ui/Text.h"
 #include "platform/AdMediationSdk.h"
+#include "services/EventManager.h"
+#include "services/EventName.h"
 #include "services/TimeUtil.h"
 #include "shell/MessagePanel.h"
 #include "text/LocalizationKeys.h"
@@ -24,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -381,4 +384,22 @@ TEST_F(Rewards, AWinStoppedBeforeItsStarGiftOwesTheGiftAtTheNextStart) {
     ASSERT_EQ(gift->Shown().size(), 2u);
     EXPECT_NE(gift->Shown()[0].Type, RewardIcon::Coin);
     EXPECT_EQ(gift->Shown()[1].Count, CompletePanel::GiftCoins);
+}
+
+TEST_F(Rewards, AGiftListSparklesWhenUpAndOnceMoreWhenTheVideoItOpenedUnderCloses) {
+    auto game = Start();
+    UIManager::Instance().ShowUI(UIPath::GiftRewardPanel, {std::vector<RewardData>{{RewardIcon::Tip, 1}}});
+    game->RunFor(kShown);
+    auto* gift = game->Window<GiftRewardPanel>(UIPath::GiftRewardPanel);
+    ASSERT_NE(gift, nullptr);
+    const std::function<int(const Node&)> celebrations = [&celebrations](const Node& node) {
+        int n = node.Name() == "Celebration";
+        for (const auto& child : node.Children())
+            n += celebrations(*child);
+        return n;
+    };
+    EXPECT_EQ(celebrations(*gift->GetNode()), 1);
+    for (int closed = 0; closed < 2; ++closed)
+        EventManager::Instance().TriggerEvent(EventName::ADS_REWARD_CLOSE);
+    EXPECT_EQ(celebrations(*gift->GetNode()), 2) << "once more, not at every video";
 }
