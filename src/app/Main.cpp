@@ -268,13 +268,15 @@ long PeakRssKiB() {
 void PrintStats(const Options& options) {
     // With the stdin protocol stdout carries answers only.
     std::FILE* out = options.script == "-" ? stderr : stdout;
-    std::fprintf(out, "plumvale: stats: %s\n",
-                 DescribeFrameStats(FrameStats::Process().Summary(), PeakRssKiB()).c_str());
+    std::fprintf(out, "plumvale: stats: %s, stats %.1f ms after main\n",
+                 DescribeFrameStats(FrameStats::Process().Summary(), PeakRssKiB()).c_str(),
+                 FrameStats::Process().SinceStartMs());
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
+    FrameStats::Process().MarkStart();
 #ifdef __GLIBC__
     // Decoded pictures are big and short-lived, and many are decoded on the loader's thread: a fixed
     // threshold keeps every such block in its own mapping, handed back when freed, instead of glibc

@@ -357,11 +357,18 @@ ScriptDriver::Result ScriptDriver::Execute(const ScriptCommand& command) {
         const FrameStatsSummary stats = FrameStats::Process().Summary();
         rusage usage{};
         const long peakKiB = getrusage(RUSAGE_SELF, &usage) == 0 ? usage.ru_maxrss : 0;
-        result.output =
-            nlohmann::json{{"frames", stats.frames}, {"drawn", stats.drawn}, {"p50Ms", stats.p50Ms},
-                           {"p99Ms", stats.p99Ms},   {"maxMs", stats.maxMs}, {"slowFrames", stats.slowFrames},
-                           {"peakRssKiB", peakKiB}}
-                .dump();
+        nlohmann::json json{{"frames", stats.frames}, {"drawn", stats.drawn},
+                            {"p50Ms", stats.p50Ms},   {"p99Ms", stats.p99Ms},
+                            {"maxMs", stats.maxMs},   {"slowFrames", stats.slowFrames},
+                            {"peakRssKiB", peakKiB}};
+        // Milliseconds after main: the first frame, the first drawn one, each scene's first one.
+        nlohmann::json scenes = nlohmann::json::object();
+        for (const auto& [name, ms] : stats.sceneFirstFrameMs)
+            scenes[name] = ms;
+        json["firstFrameMs"] = stats.firstFrameMs;
+        json["firstDrawnMs"] = stats.firstDrawnMs;
+        json["sceneFirstFrameMs"] = scenes;
+        result.output = json.dump();
         break;
     }
     case Kind::SetPref:

@@ -133,6 +133,7 @@ void Engine::Tick(float dt) {
     m_inFrame = false;
     const double workMs = std::chrono::duration<double, std::milli>(WallClock::now() - workStart).count();
     FrameStats::Process().Record(workMs, m_lastDrawn);
+    FrameStats::Process().NoteSceneFrame(m_scenes->ActiveScene().Name());
     if (workMs > FrameStats::kSlowFrameMs)
         kLog.Debug("frame {} took {:.1f} ms of main-thread work{}", m_clock.FrameCount(), workMs,
                    m_lastDrawn ? ", drawn" : "");

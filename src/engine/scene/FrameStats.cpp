@@ -20,6 +20,23 @@ void FrameStats::Record(double workMs, bool drawn) {
     if (drawn) ++m_drawn;
     if (workMs > kSlowFrameMs) ++m_slow;
     m_maxMs = std::max(m_maxMs, workMs);
+    if (m_firstFrameMs < 0) m_firstFrameMs = SinceStartMs();
+    if (drawn && m_firstDrawnMs < 0) m_firstDrawnMs = SinceStartMs();
+}
+
+void FrameStats::MarkStart() {
+    m_start = std::chrono::steady_clock::now();
+}
+
+double FrameStats::SinceStartMs() const {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - m_start).count();
+}
+
+void FrameStats::NoteSceneFrame(const std::string& scene) {
+    if (!m_sceneFrames.empty() && m_sceneFrames.back().first == scene) return;
+    for (const auto& [name, ms] : m_sceneFrames)
+        if (name == scene) return;
+    m_sceneFrames.emplace_back(scene, SinceStartMs());
 }
 
 double FrameStats::Percentile(double fraction) const {
@@ -35,18 +52,27 @@ double FrameStats::Percentile(double fraction) const {
 }
 
 FrameStatsSummary FrameStats::Summary() const {
-    return {m_frames, m_drawn, Percentile(0.5), Percentile(0.99), m_maxMs, m_slow};
+    return {m_frames, m_drawn,        Percentile(0.5), Percentile(0.99), m_maxMs,
+            m_slow,   m_firstFrameMs, m_firstDrawnMs,  m_sceneFrames};
 }
 
 void FrameStats::Reset() {
+    const auto start = m_start;
     *this = FrameStats();
+    m_start = start;
 }
 
 std::string DescribeFrameStats(const FrameStatsSummary& s, long peakRssKiB) {
-    return fmt::format(
+    std::string text = fmt::format(
         "frames {}, drawn {}, frame p50 {:.2f} ms, p99 {:.2f} ms, max {:.2f} ms, over 16.7 ms {}, "
         "peak RSS {:.1f} MiB",
         s.frames, s.drawn, s.p50Ms, s.p99Ms, s.maxMs, s.slowFrames, static_cast<double>(peakRssKiB) / 1024.0);
+    if (s.firstFrameMs < 0) return text;
+    text += fmt::format(", first frame {:.1f} ms after main", s.firstFrameMs);
+    if (s.firstDrawnMs >= 0) text += fmt::format(" (drawn {:.1f} ms)", s.firstDrawnMs);
+    for (std::size_t i = 1; i < s.sceneFirstFrameMs.size(); ++i)
+        text += fmt::format(", {} {:.1f} ms", s.sceneFirstFrameMs[i].first, s.sceneFirstFrameMs[i].second);
+    return text;
 }
 
 } // namespace pv

@@ -11,8 +11,11 @@
 // percentiles are good to 10 µs.
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace pv {
 
@@ -23,6 +26,11 @@ struct FrameStatsSummary {
     double p99Ms = 0;
     double maxMs = 0;
     std::uint64_t slowFrames = 0; // frames of more main-thread work than one 60 Hz frame (16.7 ms)
+    // Milliseconds from the start of main (MarkStart) to the end of the first frame, of the first
+    // drawn frame, and of the first frame of each scene in the order they came; -1: none yet.
+    double firstFrameMs = -1;
+    double firstDrawnMs = -1;
+    std::vector<std::pair<std::string, double>> sceneFirstFrameMs;
 };
 
 class FrameStats {
@@ -34,6 +42,12 @@ public:
     static FrameStats& Process();
 
     void Record(double workMs, bool drawn);
+    // The start the first-frame times count from: main calls it first thing (else the first use).
+    void MarkStart();
+    // A frame of scene `scene` has just ended: the first one of each scene name is kept.
+    void NoteSceneFrame(const std::string& scene);
+    // Milliseconds since MarkStart.
+    double SinceStartMs() const;
     FrameStatsSummary Summary() const;
     void Reset();
 
@@ -46,9 +60,14 @@ private:
     std::uint64_t m_drawn = 0;
     std::uint64_t m_slow = 0;
     double m_maxMs = 0;
+    std::chrono::steady_clock::time_point m_start = std::chrono::steady_clock::now();
+    double m_firstFrameMs = -1;
+    double m_firstDrawnMs = -1;
+    std::vector<std::pair<std::string, double>> m_sceneFrames;
 };
 
-// "frames 3600, drawn 12, frame p50 0.21 ms, p99 0.80 ms, max 4.10 ms, over 16.7 ms 0, peak RSS 31.2 MiB"
+// "frames 3600, drawn 12, frame p50 0.21 ms, p99 0.80 ms, max 4.10 ms, over 16.7 ms 0, peak RSS 31.2 MiB,
+// first frame 9.8 ms after main (drawn 9.8 ms), Game 60.2 ms": the scenes after the first one.
 std::string DescribeFrameStats(const FrameStatsSummary& stats, long peakRssKiB);
 
 } // namespace pv
