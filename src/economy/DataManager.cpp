@@ -155,6 +155,18 @@ void DataManager::PreloadInterface(Resources& resources) {
     if (!s_atlas) return;
     if (!m_NineSliceRead) LoadNineSlice(resources);
     const ComponentRef<DataManager> self(this);
+    const auto preload = [&](std::string name, std::string key, int longest) {
+        ++m_PendingUiSprites;
+        resources.LoadImageAsync(
+            key,
+            [longest](RgbaImage image) {
+                return longest > 0 ? ImageScale::ShrinkToFit(image, longest) : image;
+            },
+            [self, name, key](std::optional<RgbaImage> image) {
+                if (DataManager* catalogue = self.Get())
+                    catalogue->ReceivePreloaded(name, key, std::move(image));
+            });
+    };
     for (const std::string& file : resources.List("Textures/UI")) {
         const auto dot = file.rfind('.');
         if (dot == std::string::npos || file.compare(dot, std::string::npos, ".png") != 0) continue;
@@ -162,35 +174,53 @@ void DataManager::PreloadInterface(Resources& resources) {
         if (m_UiSprites.count(name)) continue;
         // The darkening over covered tiles is packed at the tiles' own size (GetCardMaskSprite).
         const int longest = name.rfind("mask", 0) == 0 ? kTileFacePixels : 0;
-        ++m_PendingUiSprites;
-        resources.LoadImageAsync(
-            UiSpriteKey(name),
-            [longest](RgbaImage image) {
-                return longest > 0 ? ImageScale::ShrinkToFit(image, longest) : image;
-            },
-            [self, name](std::optional<RgbaImage> image) {
-                if (DataManager* catalogue = self.Get()) catalogue->ReceiveUiSprite(name, image);
-            });
+        std::string key = UiSpriteKey(name);
+        preload(std::move(name), std::move(key), longest);
     }
-    std::vector<std::string> rewards;
+    // The reward pictures are found by key (GetPropSprite), not by an interface name.
     for (std::int32_t icon = 0; icon < 4; ++icon)
-        rewards.push_back(PropSpriteKey(icon));
-    Prefetch(rewards);
+        preload({}, PropSpriteKey(icon), 0);
 }
 
-void DataManager::ReceiveUiSprite(const std::string& name, const std::optional<RgbaImage>& image) {
+void DataManager::ReceivePreloaded(const std::string& name, const std::string& key,
+                                   std::optional<RgbaImage> image) {
     --m_PendingUiSprites;
-    // Asked for in the meantime (and loaded at once then): that one stays.
-    if (!m_UiSprites.count(name)) {
-        std::shared_ptr<const Sprite> picture;
-        if (Resources* resources = Resources::TryCurrent(); resources && image) {
-            const auto border = m_NineSlice.find(name);
-            picture = PackSprite(*resources, UiSpriteKey(name), *image,
-                                 border != m_NineSlice.end() ? border->second : SpriteBorder{});
-        }
-        m_UiSprites.emplace(name, std::move(picture));
+    if (image) {
+        m_PreloadBatch.push_back({name, key, std::move(*image)});
+    } else if (!name.empty()) {
+        // A missing picture is remembered too (the loader has said so once).
+        m_UiSprites.emplace(name, nullptr);
     }
+    if (m_PendingUiSprites > 0) return;
+    PackPreloaded();
     NotePreloadProgress();
+}
+
+void DataManager::PackPreloaded() {
+    Resources* resources = Resources::TryCurrent();
+    std::vector<PreloadedPicture> batch = std::move(m_PreloadBatch);
+    m_PreloadBatch.clear();
+    if (!resources || !s_atlas) return;
+    // Asked for in the meantime (and loaded at once then): those stay.
+    batch.erase(std::remove_if(batch.begin(), batch.end(),
+                               [this](const PreloadedPicture& p) {
+                                   return p.name.empty() ? s_atlas->Find(p.key) != nullptr
+                                                         : m_UiSprites.count(p.name) > 0;
+                               }),
+                batch.end());
+    std::vector<TextureAtlas::Picture> pictures;
+    for (const PreloadedPicture& p : batch) {
+        const auto border = p.name.empty() ? m_NineSlice.end() : m_NineSlice.find(p.name);
+        pictures.push_back({p.key, &p.image, border != m_NineSlice.end() ? border->second : SpriteBorder{}});
+    }
+    // All at once: the atlas page grows once for the lot instead of every few pictures.
+    const auto packed = s_atlas->AddAll(pictures);
+    for (std::size_t i = 0; i < batch.size(); ++i) {
+        // No room in a page: the picture gets a texture of its own.
+        auto sprite =
+            packed[i] ? packed[i] : PackSprite(*resources, batch[i].key, batch[i].image, pictures[i].border);
+        if (!batch[i].name.empty()) m_UiSprites.emplace(batch[i].name, std::move(sprite));
+    }
 }
 
 void DataManager::Prefetch(const std::vector<std::string>& keys, int longest) {

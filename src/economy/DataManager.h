@@ -167,7 +167,9 @@ private:
     std::shared_ptr<const Sprite> UiSprite(std::string_view name, int longest);
     void LoadNineSlice(Resources& resources);
     void PreloadInterface(Resources& resources);
-    void ReceiveUiSprite(const std::string& name, const std::optional<RgbaImage>& image);
+    // A preloaded picture has arrived: `name` is its interface name (empty for a reward picture).
+    void ReceivePreloaded(const std::string& name, const std::string& key, std::optional<RgbaImage> image);
+    void PackPreloaded();
     void NotePreloadProgress();
 
     std::map<std::string, std::shared_ptr<const Sprite>, std::less<>> m_UiSprites;
@@ -183,9 +185,16 @@ private:
     // The set the board's tiles show (-1: none yet), and the one they wait for.
     std::int32_t m_ShownTheme = -1;
     std::int32_t m_WantedTheme = -1;
-    // Interface pictures still on their way from the loader, and who waits for all of them.
+    // Interface and reward pictures still on their way from the loader, and who waits for all of them.
     std::int32_t m_PendingUiSprites = 0;
     std::vector<std::function<void()>> m_PreloadWaiters;
+    // Preloaded pictures decoded so far, packed together when the last one is in.
+    struct PreloadedPicture {
+        std::string name;
+        std::string key;
+        RgbaImage image;
+    };
+    std::vector<PreloadedPicture> m_PreloadBatch;
     // Keys of Prefetch on their way.
     std::vector<std::string> m_Prefetching;
     static inline TextureAtlas* s_atlas = nullptr;

@@ -103,30 +103,33 @@ std::optional<TextureAtlas::Place> TextureAtlas::InsertInPage(int pageIndex, int
     const int p = m_padding;
     auto cell = Allocate(page, width + 2 * p, height + 2 * p);
     if (!cell) return std::nullopt;
-    const int x0 = cell->x + p, y0 = cell->y + p;
-    if (m_renderer && page.texture != 0) {
-        // The cell with its margin: edge copies for pictures, clear for glyphs.
-        const int cw = cell->width, ch = cell->height;
-        m_block.assign(static_cast<std::size_t>(cw) * static_cast<std::size_t>(ch) * 4u, 0);
-        for (int y = -p; y < height + p; ++y) {
-            if (!extrude && (y < 0 || y >= height)) continue;
-            const int sy = std::clamp(y, 0, height - 1);
-            const std::uint8_t* src =
-                rgba + static_cast<std::size_t>(sy) * static_cast<std::size_t>(width) * 4u;
-            std::uint8_t* dst = &m_block[static_cast<std::size_t>(y + p) * static_cast<std::size_t>(cw) * 4u];
-            std::memcpy(dst + static_cast<std::size_t>(p) * 4u, src, static_cast<std::size_t>(width) * 4u);
-            if (!extrude) continue;
-            for (int x = 0; x < p; ++x) {
-                std::memcpy(dst + static_cast<std::size_t>(x) * 4u, src, 4);
-                std::memcpy(dst + static_cast<std::size_t>(p + width + x) * 4u,
-                            src + static_cast<std::size_t>(width - 1) * 4u, 4);
-            }
+    Write(page, *cell, width, height, rgba, extrude);
+    return Place{pageIndex, {cell->x + p, cell->y + p, width, height}, page.texture};
+}
+
+void TextureAtlas::Write(const Page& page, PixelRect cell, int width, int height, const std::uint8_t* rgba,
+                         bool extrude) {
+    if (!m_renderer || page.texture == 0) return;
+    const int p = m_padding;
+    // The cell with its margin: edge copies for pictures, clear for glyphs.
+    const int cw = cell.width, ch = cell.height;
+    m_block.assign(static_cast<std::size_t>(cw) * static_cast<std::size_t>(ch) * 4u, 0);
+    for (int y = -p; y < height + p; ++y) {
+        if (!extrude && (y < 0 || y >= height)) continue;
+        const int sy = std::clamp(y, 0, height - 1);
+        const std::uint8_t* src = rgba + static_cast<std::size_t>(sy) * static_cast<std::size_t>(width) * 4u;
+        std::uint8_t* dst = &m_block[static_cast<std::size_t>(y + p) * static_cast<std::size_t>(cw) * 4u];
+        std::memcpy(dst + static_cast<std::size_t>(p) * 4u, src, static_cast<std::size_t>(width) * 4u);
+        if (!extrude) continue;
+        for (int x = 0; x < p; ++x) {
+            std::memcpy(dst + static_cast<std::size_t>(x) * 4u, src, 4);
+            std::memcpy(dst + static_cast<std::size_t>(p + width + x) * 4u,
+                        src + static_cast<std::size_t>(width - 1) * 4u, 4);
         }
-        m_renderer->UpdateTexture(page.texture, *cell, m_block.data());
-        // Big pictures (a background) leave no big buffer behind.
-        if (m_block.capacity() > 256u * 1024u) std::vector<std::uint8_t>().swap(m_block);
     }
-    return Place{pageIndex, {x0, y0, width, height}, page.texture};
+    m_renderer->UpdateTexture(page.texture, cell, m_block.data());
+    // Big pictures (a background) leave no big buffer behind.
+    if (m_block.capacity() > 256u * 1024u) std::vector<std::uint8_t>().swap(m_block);
 }
 
 std::optional<TextureAtlas::Place> TextureAtlas::Insert(int width, int height, const std::uint8_t* rgba,
@@ -158,11 +161,75 @@ std::shared_ptr<const Sprite> TextureAtlas::Add(const std::string& name, int wid
         kLog.Debug("'{}' ({}x{}) is larger than a page of {}; not packed", name, width, height, m_pageSize);
         return nullptr;
     }
-    const Rect r{static_cast<float>(place->rect.x), static_cast<float>(place->rect.y),
-                 static_cast<float>(width), static_cast<float>(height)};
-    auto sprite = Sprite::Create(name, place->texture, {m_pageSize, m_pageSize}, r, border);
+    return Keep(name, place->rect, place->texture, border);
+}
+
+std::shared_ptr<const Sprite> TextureAtlas::Keep(const std::string& name, PixelRect rect, TextureId texture,
+                                                 SpriteBorder border) {
+    const Rect r{static_cast<float>(rect.x), static_cast<float>(rect.y), static_cast<float>(rect.width),
+                 static_cast<float>(rect.height)};
+    auto sprite = Sprite::Create(name, texture, {m_pageSize, m_pageSize}, r, border);
     m_sprites.emplace(name, sprite);
     return sprite;
+}
+
+std::vector<std::shared_ptr<const Sprite>> TextureAtlas::AddAll(const std::vector<Picture>& pictures) {
+    std::vector<std::shared_ptr<const Sprite>> out(pictures.size());
+    std::vector<std::size_t> order(pictures.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    const auto height = [&pictures](std::size_t i) {
+        return pictures[i].image ? pictures[i].image->height : 0;
+    };
+    std::stable_sort(order.begin(), order.end(),
+                     [&height](std::size_t a, std::size_t b) { return height(a) > height(b); });
+    struct Placed {
+        std::size_t index;
+        int page;
+        PixelRect cell;
+    };
+    std::vector<Placed> placed;
+    const int p = m_padding;
+    for (const std::size_t i : order) {
+        const Picture& picture = pictures[i];
+        if (auto found = Find(picture.name)) {
+            out[i] = std::move(found);
+            continue;
+        }
+        if (!picture.image || !picture.image->Valid()) {
+            kLog.Debug("'{}' is not a whole RGBA picture; not packed", picture.name);
+            continue;
+        }
+        const int w = picture.image->width + 2 * p, h = picture.image->height + 2 * p;
+        if (w > m_pageSize || h > m_pageSize) {
+            kLog.Debug("'{}' ({}x{}) is larger than a page of {}; not packed", picture.name,
+                       picture.image->width, picture.image->height, m_pageSize);
+            continue;
+        }
+        std::optional<PixelRect> cell;
+        int page = 0;
+        for (; page < PageCount() && !cell; ++page)
+            cell = Allocate(m_pages[static_cast<std::size_t>(page)], w, h);
+        if (cell) {
+            --page;
+        } else {
+            page = AddPage();
+            cell = Allocate(m_pages[static_cast<std::size_t>(page)], w, h);
+        }
+        if (cell) placed.push_back({i, page, *cell});
+    }
+    std::stable_sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) {
+        return a.cell.y + a.cell.height > b.cell.y + b.cell.height;
+    });
+    for (const Placed& at : placed) {
+        const Picture& picture = pictures[at.index];
+        const Page& page = m_pages[static_cast<std::size_t>(at.page)];
+        Write(page, at.cell, picture.image->width, picture.image->height, picture.image->pixels.data(), true);
+        out[at.index] =
+            Keep(picture.name, {at.cell.x + p, at.cell.y + p, picture.image->width, picture.image->height},
+                 page.texture, picture.border);
+    }
+    return out;
 }
 
 std::shared_ptr<const Sprite> TextureAtlas::Find(std::string_view name) const {

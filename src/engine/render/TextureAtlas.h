@@ -41,6 +41,15 @@ public:
                                       SpriteBorder border = {});
     std::shared_ptr<const Sprite> Add(const std::string& name, int width, int height,
                                       const std::uint8_t* rgba, SpriteBorder border = {});
+    // Several pictures at once: all are placed first (taller ones first), then written bottom row
+    // first, so a page whose texture grows as it is written grows once for the lot instead of every
+    // few pictures. Answers a sprite per picture, in their order (null as Add would answer null).
+    struct Picture {
+        std::string name;
+        const RgbaImage* image = nullptr;
+        SpriteBorder border;
+    };
+    std::vector<std::shared_ptr<const Sprite>> AddAll(const std::vector<Picture>& pictures);
     std::shared_ptr<const Sprite> Find(std::string_view name) const;
     // A small white square in the first page, for graphics that draw a plain colour.
     std::shared_ptr<const Sprite> White();
@@ -77,6 +86,11 @@ private:
         TextureId texture = 0;
     };
     std::optional<PixelRect> Allocate(Page& page, int width, int height);
+    // Writes a block into its cell (the block with its margin) of `page`.
+    void Write(const Page& page, PixelRect cell, int width, int height, const std::uint8_t* rgba,
+               bool extrude);
+    std::shared_ptr<const Sprite> Keep(const std::string& name, PixelRect rect, TextureId texture,
+                                       SpriteBorder border);
 
     Renderer* m_renderer;
     int m_pageSize;

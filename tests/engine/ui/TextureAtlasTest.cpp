@@ -81,3 +81,78 @@ TEST(TextureAtlasTest, BlocksOfManyHeightsFillOnlyTheRowsTheyNeed) {
     EXPECT_LE(atlas.UsedRows(0), area / 512 * 5 / 4);
     EXPECT_GE(atlas.UsedRows(0), area / 512);
 }
+
+namespace {
+
+// Counts how often a write reaches below every row written before: each time a page whose texture
+// grows as it is written (the software rasteriser's) would have to grow.
+class GrowthCounter final : public Renderer {
+public:
+    TextureId CreateTexture(int width, int height, const std::uint8_t* rgba) override {
+        return m_pixels.CreateTexture(width, height, rgba);
+    }
+    bool UpdateTexture(TextureId texture, PixelRect area, const std::uint8_t* rgba) override {
+        int& rows = m_rows[texture];
+        if (area.y + area.height > rows) {
+            rows = area.y + area.height;
+            ++grows;
+        }
+        return m_pixels.UpdateTexture(texture, area, rgba);
+    }
+    void DestroyTexture(TextureId texture) override { m_pixels.DestroyTexture(texture); }
+    void BeginFrame(Rgba8) override {}
+    void Draw(const DrawCall&) override {}
+    void EndFrame() override {}
+    std::optional<RgbaImage> ReadPixels() override { return std::nullopt; }
+    PixelSize OutputSize() const override { return {64, 64}; }
+
+    const RgbaImage* Pixels(TextureId texture) const { return m_pixels.TexturePixels(texture); }
+    int grows = 0;
+
+private:
+    RecordingRenderer m_pixels;
+    std::map<TextureId, int> m_rows;
+};
+
+} // namespace
+
+TEST(TextureAtlasTest, AddAllWritesAPageDownwardOnceAndPacksEachPictureAsAddWould) {
+    GrowthCounter renderer;
+    TextureAtlas atlas(&renderer, 256, 2);
+    std::mt19937 random(11);
+    std::vector<RgbaImage> images;
+    for (int i = 0; i < 30; ++i) {
+        const int w = 8 + static_cast<int>(random() % 40), h = 8 + static_cast<int>(random() % 40);
+        images.push_back({w, h,
+                          std::vector<std::uint8_t>(static_cast<std::size_t>(w * h * 4),
+                                                    static_cast<std::uint8_t>(i + 1))});
+    }
+    std::vector<TextureAtlas::Picture> pictures;
+    for (std::size_t i = 0; i < images.size(); ++i)
+        pictures.push_back({"p" + std::to_string(i), &images[i], {}});
+    const RgbaImage broken{4, 4, std::vector<std::uint8_t>(3)};
+    pictures.push_back({"broken", &broken, {}});
+    const auto sprites = atlas.AddAll(pictures);
+
+    ASSERT_EQ(sprites.size(), pictures.size());
+    EXPECT_EQ(sprites.back(), nullptr);
+    ASSERT_EQ(atlas.PageCount(), 1); // 30 pictures of up to 47 x 47 fit one 256 page
+    // One pass down the page: the first write reaches its lowest row, no later one goes further.
+    EXPECT_EQ(renderer.grows, 1);
+    const RgbaImage* page = renderer.Pixels(atlas.PageTexture(0));
+    ASSERT_NE(page, nullptr);
+    for (std::size_t i = 0; i < images.size(); ++i) {
+        ASSERT_TRUE(sprites[i]) << i;
+        EXPECT_EQ(atlas.Find(pictures[i].name), sprites[i]);
+        EXPECT_EQ(sprites[i]->rect.width, images[i].width);
+        const int x = static_cast<int>(sprites[i]->rect.x), y = static_cast<int>(sprites[i]->rect.y);
+        const auto at = [&](int px, int py) {
+            return page->pixels[static_cast<std::size_t>((py * page->width + px) * 4)];
+        };
+        EXPECT_EQ(at(x, y), i + 1) << i;
+        EXPECT_EQ(at(x - 1, y - 1), i + 1) << i << ": the margin repeats the edge";
+        for (std::size_t j = 0; j < i; ++j)
+            EXPECT_FALSE(Overlap(sprites[i]->rect, sprites[j]->rect, 2)) << i << " and " << j;
+    }
+    EXPECT_EQ(atlas.AddAll({pictures[3]})[0], sprites[3]); // a name is packed once
+}
