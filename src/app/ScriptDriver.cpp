@@ -426,14 +426,17 @@ bool ScriptDriver::TapTile(const ScriptCommand& command, std::string& error) {
     return true;
 }
 
-Node* ScriptDriver::ShowingNode(const std::string& path, std::string& error) {
+Node* ScriptDriver::FindNode(const std::string& path, std::string& error) {
     SceneManager& scenes = m_host->GetEngine().Scenes();
     Node* node = scenes.ActiveScene().Root().Find(path);
     if (!node) node = scenes.PersistentRoot().Find(path);
-    if (!node) {
-        error = fmt::format("no node '{}'", path);
-        return nullptr;
-    }
+    if (!node) error = fmt::format("no node '{}'", path);
+    return node;
+}
+
+Node* ScriptDriver::ShowingNode(const std::string& path, std::string& error) {
+    Node* node = FindNode(path, error);
+    if (!node) return nullptr;
     if (!node->ActiveInHierarchy()) {
         error = fmt::format("node '{}' is not showing", path);
         return nullptr;
@@ -598,13 +601,8 @@ nlohmann::json ScriptDriver::AudioState() {
 
 nlohmann::json ScriptDriver::Inspect(const std::string& path, std::string& error) {
     using nlohmann::json;
-    SceneManager& scenes = m_host->GetEngine().Scenes();
-    Node* node = scenes.ActiveScene().Root().Find(path);
-    if (!node) node = scenes.PersistentRoot().Find(path);
-    if (!node) {
-        error = fmt::format("no node '{}'", path);
-        return nullptr;
-    }
+    Node* node = FindNode(path, error);
+    if (!node) return nullptr;
     json state{{"path", path}, {"showing", node->ActiveInHierarchy()}};
     if (!node->ActiveInHierarchy()) return state;
     // Everything drawn under the node, in window pixels (y down, as in a screenshot).

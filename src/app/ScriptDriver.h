@@ -112,6 +112,8 @@ private:
     bool TapNode(const std::string& path, std::string& error);
     // A quick swipe from the node's centre by (x, y) over a few frames, so a scroll view glides on.
     bool DragNode(const ScriptCommand& command, std::string& error);
+    // The node at `path` in the scene or among the kept objects, else null with the reason in `error`.
+    Node* FindNode(const std::string& path, std::string& error);
     // The node at `path` when it is showing, else null with the reason in `error`.
     Node* ShowingNode(const std::string& path, std::string& error);
     static bool SetPref(const std::string& key, const nlohmann::json& value, std::string& error);
