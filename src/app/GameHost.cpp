@@ -344,6 +344,13 @@ std::unique_ptr<GameHost> GameHost::Create(const GameHostOptions& options) {
     // (the loading screen's) spreads over frames instead of making one slow one.
     p->engine->AddFeed(p->deliveries, kDeliveryBudgetMs);
     p->engine->AddFrameHook(SaveRetry{p->prefs.get()});
+    // JPEG pictures are decoded no larger than the window shows them, whatever size it has now.
+    const auto coverWindow = [decoder = &p->decoder] {
+        const Vec2 pixels = Screen::PixelSize();
+        decoder->SetCoverSize(static_cast<int>(pixels.x), static_cast<int>(pixels.y));
+    };
+    coverWindow();
+    p->engine->AddFrameHook(coverWindow);
     if (options.headless || options.awaitLoads)
         p->engine->SetBeforeFrame([resources = p->resources.get()] { resources->WaitForLoads(); });
     p->atlas = std::make_unique<TextureAtlas>(&p->Renderer());

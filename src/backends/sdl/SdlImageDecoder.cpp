@@ -6,6 +6,7 @@
 #include <SDL_image.h>
 #include <jpeglib.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -91,7 +92,21 @@ void JpegQuiet(j_common_ptr, int) {} // warnings (a cut-off file reads as grey r
 // two more copies of the loading background's 8 MB on their way. False with `failed` set when
 // libjpeg refused the picture (the reason in `why`); false alone when it cannot make RGBA of it
 // (CMYK), for SDL_image to try.
-bool DecodeJpeg(std::span<const std::uint8_t> bytes, RgbaImage& image, bool& failed, std::string& why) {
+// The smallest of libjpeg's scales (1/8, 1/4, 1/2) whose picture still covers `coverLong` x
+// `coverShort` (longer and shorter side); 1 when none does or there is nothing to cover.
+unsigned ScaleDenominator(unsigned width, unsigned height, int coverLong, int coverShort) {
+    if (coverLong <= 0 || coverShort <= 0) return 1;
+    const unsigned longSide = std::max(width, height), shortSide = std::min(width, height);
+    for (const unsigned denominator : {8u, 4u, 2u})
+        // libjpeg rounds the scaled sides up.
+        if ((longSide + denominator - 1) / denominator >= static_cast<unsigned>(coverLong) &&
+            (shortSide + denominator - 1) / denominator >= static_cast<unsigned>(coverShort))
+            return denominator;
+    return 1;
+}
+
+bool DecodeJpeg(std::span<const std::uint8_t> bytes, int coverLong, int coverShort, RgbaImage& image,
+                bool& failed, std::string& why) {
     jpeg_decompress_struct info{};
     JpegError error{};
     info.err = jpeg_std_error(&error.manager);
@@ -112,6 +127,8 @@ bool DecodeJpeg(std::span<const std::uint8_t> bytes, RgbaImage& image, bool& fai
         return false;
     }
     info.out_color_space = JCS_EXT_RGBA;
+    info.scale_num = 1;
+    info.scale_denom = ScaleDenominator(info.image_width, info.image_height, coverLong, coverShort);
     jpeg_start_decompress(&info);
     const auto width = static_cast<std::size_t>(info.output_width);
     const auto height = static_cast<std::size_t>(info.output_height);
@@ -149,7 +166,7 @@ std::optional<RgbaImage> SdlImageDecoder::Decode(std::span<const std::uint8_t> b
         RgbaImage image;
         bool failed = false;
         std::string why;
-        if (DecodeJpeg(bytes, image, failed, why)) return image;
+        if (DecodeJpeg(bytes, m_coverLong.load(), m_coverShort.load(), image, failed, why)) return image;
         if (failed) {
             log.Error("picture could not be decoded: {}", why);
             return std::nullopt;
@@ -190,6 +207,11 @@ std::optional<RgbaImage> SdlImageDecoder::Decode(std::span<const std::uint8_t> b
         return std::nullopt;
     }
     return image;
+}
+
+void SdlImageDecoder::SetCoverSize(int width, int height) {
+    m_coverLong = std::max(0, std::max(width, height));
+    m_coverShort = std::max(0, std::min(width, height));
 }
 
 bool SdlImageDecoder::WritePng(const RgbaImage& image, const std::filesystem::path& path) {

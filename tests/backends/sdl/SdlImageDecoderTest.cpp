@@ -121,6 +121,29 @@ TEST(SdlImageDecoder, DecodesGreyJpegIntoOpaqueRgba) {
     }
 }
 
+// A JPEG far larger than the window is decoded at the smallest of libjpeg's scales that still
+// covers the window both ways (in either orientation); without a window size, at full size.
+TEST(SdlImageDecoder, BigJpegIsDecodedAtTheScaleThatCoversTheWindow) {
+    const auto jpeg = GreyJpeg(1080, 1920, 120);
+    const struct {
+        int coverWidth, coverHeight;
+        int width, height;
+    } cases[] = {
+        {0, 0, 1080, 1920},   {540, 960, 540, 960}, {960, 540, 540, 960},     {541, 960, 1080, 1920},
+        {270, 480, 270, 480}, {100, 100, 135, 240}, {1080, 1920, 1080, 1920}, {2000, 3000, 1080, 1920},
+    };
+    for (const auto& c : cases) {
+        SdlImageDecoder decoder;
+        decoder.SetCoverSize(c.coverWidth, c.coverHeight);
+        const auto decoded = decoder.Decode(jpeg);
+        ASSERT_TRUE(decoded) << c.coverWidth << " x " << c.coverHeight;
+        EXPECT_TRUE(decoded->Valid());
+        EXPECT_EQ(decoded->width, c.width) << c.coverWidth << " x " << c.coverHeight;
+        EXPECT_EQ(decoded->height, c.height) << c.coverWidth << " x " << c.coverHeight;
+        EXPECT_NEAR(decoded->pixels[(decoded->pixels.size() / 8) * 4], 120, 3);
+    }
+}
+
 TEST(SdlImageDecoder, BadBytesGiveNoneAndOneLine) {
     test::TempFolder folder;
     const auto path = folder.Path() / "real.png";
