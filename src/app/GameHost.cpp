@@ -1,13 +1,12 @@
 #include "app/GameHost.h"
 
 #include "app/DemoScene.h"
+#include "app/HostBackends.h"
 #include "app/LayeredResourceFiles.h"
 #include "app/ShippedWindows.h"
 #include "app/TrackedPreferenceStore.h"
 #include "audio/AudioManager.h"
 #include "audio/AudioModule.h"
-#include "backends/curl/AnalyticsCollector.h"
-#include "backends/curl/CurlHttpClient.h"
 #include "backends/headless/DirectoryResourceFiles.h"
 #include "backends/headless/MemoryObjectDatabase.h"
 #include "backends/headless/MemoryPreferenceStore.h"
@@ -21,7 +20,6 @@
 #include "backends/offline/ServicesAttributionSdk.h"
 #include "backends/sdl/SdlAudioDevice.h"
 #include "backends/sdl/SdlClipboardShareSheet.h"
-#include "backends/sdl/SdlFontLocator.h"
 #include "backends/sdl/SdlFontRasterizer.h"
 #include "backends/sdl/SdlImageDecoder.h"
 #include "backends/sdl/SdlPlatform.h"
@@ -54,6 +52,7 @@
 #include "engine/time/MainThreadQueue.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Screen.h"
+#include "platform/HttpClient.h"
 #include "services/AdsWrapper.h"
 #include "services/AnalyticsManager.h"
 #include "services/EventManager.h"
@@ -173,16 +172,15 @@ struct GameHost::Parts {
     std::unique_ptr<TrackedPreferenceStore> prefs;
     std::unique_ptr<ObjectDatabase> database;
     std::unique_ptr<BundledRemoteSettings> remoteSettings;
-    // Outlives the sinks that hand it their lines.
-    std::unique_ptr<AnalyticsCollector> collector;
     std::unique_ptr<LocalAnalytics> analytics;
     ServicesConfig services;
     std::unique_ptr<SdlPlatform> platform;
     std::unique_ptr<SdlClipboardShareSheet> shareSheet;
     // Outlives the engine's scene objects, which find it gone through a weak handle.
     std::unique_ptr<HouseAdSdk> ads;
-    // The attribution and consent servers' client and the desktop's attribution SDK and host bridge.
-    std::unique_ptr<CurlHttpClient> http;
+    // The attribution and consent servers' client (none where the platform has no way to them) and
+    // the attribution SDK and host bridge.
+    std::unique_ptr<HttpClient> http;
     std::unique_ptr<ServicesAttributionSdk> attribution;
     // Push messages from the services file's `pushMessages`.
     std::unique_ptr<FilePushSdk> push;
@@ -357,8 +355,8 @@ std::unique_ptr<GameHost> GameHost::Create(const GameHostOptions& options) {
     // Tile faces and interface pictures share the atlas with the glyphs: a board draws in a few calls.
     DataManager::SetAtlas(p->atlas.get());
     p->glyphs = std::make_unique<GlyphAtlas>(p->rasterizer, *p->atlas);
-    // The game's own fonts folder is the first resource root that has one; the system answers for
-    // the rest. Asked once: each question to fontconfig costs a process and some 20 ms.
+    // The game's own fonts folder is the first resource root that has one; on the desktop the system
+    // answers for the rest. Asked once: each question to fontconfig costs a process and some 20 ms.
     std::filesystem::path fontFolder;
     for (const auto& root : options.resourceRoots) {
         std::error_code ec;
@@ -367,14 +365,7 @@ std::unique_ptr<GameHost> GameHost::Create(const GameHostOptions& options) {
             break;
         }
     }
-    // Where Debian's fonts-dejavu-core and fonts-wqy-microhei (scripts/bootstrap) put them.
-    const std::vector<FontRequest> requests = {
-        {"DejaVuSans.ttf", "DejaVu Sans", {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"}},
-        {"wqy-microhei.ttc", "WenQuanYi Micro Hei", {"/usr/share/fonts/truetype/wqy/wqy-microhei.ttc"}}};
-    std::vector<std::string> faces;
-    for (const auto& path : SdlFontLocator(fontFolder).FindFaces(requests))
-        faces.push_back(path.string());
-    p->font = Font::Create(*p->glyphs, "Main", faces);
+    p->font = Font::Create(*p->glyphs, "Main", HostBackends::FindFontFaces(fontFolder));
 
     p->scene = std::make_unique<SceneRenderer>(p->Renderer());
     p->scene->SetWhiteSprite(p->atlas->White());
@@ -413,11 +404,8 @@ std::unique_ptr<GameHost> GameHost::Create(const GameHostOptions& options) {
     p->analytics = std::make_unique<LocalAnalytics>(options.dataFolder / "analytics", &p->engine->Queue());
     if (!p->services.analyticsCollector.empty()) {
         // The services file names a collecting server: every line goes there too, in batches.
-        p->collector = std::make_unique<AnalyticsCollector>(p->services.analyticsCollector);
-        AnalyticsCollector* collector = p->collector.get();
-        p->analytics->SetForward([collector](std::string_view service, const std::string& line) {
-            collector->Enqueue(service, line);
-        });
+        if (auto forward = HostBackends::MakeAnalyticsForward(p->services.analyticsCollector))
+            p->analytics->SetForward(forward);
     }
     // Firebase starts push messages as soon as it is ready, so the push SDK comes first.
     p->push = std::make_unique<FilePushSdk>(p->services.pushMessages, p->engine->Queue().GetPoster());
@@ -446,11 +434,7 @@ std::unique_ptr<GameHost> GameHost::Create(const GameHostOptions& options) {
     adsNode->DontDestroyOnLoad();
     // Install attribution and the consent question: each server only when the services file names
     // one. Requests run on the client's own thread; their answers come back on the main thread.
-    CurlHttpClientOptions httpOptions;
-    httpOptions.connectTimeout = std::chrono::seconds(5);
-    httpOptions.totalTimeout = std::chrono::seconds(15);
-    httpOptions.queue = &p->engine->Queue();
-    p->http = std::make_unique<CurlHttpClient>(httpOptions);
+    p->http = HostBackends::MakeHttpClient(p->engine->Queue());
     WebRequest::SetClient(p->http.get());
     SessionRequest::SetServer(p->services.attributionServer);
     GDPRConsent::SetServer(p->services.consentServer);
@@ -529,6 +513,10 @@ GameHost::RunResult GameHost::Run(std::uint64_t frames, bool keepLastFrame) {
         if (window && keepLastFrame && frames > 0 && frame + 1 == frames) p.Sdl().SetKeepFrames(true);
     });
     return {stats.frames, stats.gameSeconds, stats.wallSeconds, stats.medianFrameMs, true};
+}
+
+bool GameHost::Frame(double seconds) {
+    return m_parts->platform->Frame(*m_parts->engine, seconds);
 }
 
 std::string GameHost::Describe() const {

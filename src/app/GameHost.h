@@ -75,6 +75,9 @@ public:
         bool ok = true;
     };
     RunResult Run(std::uint64_t frames, bool keepLastFrame);
+    // One frame, `seconds` of real time after the last, for a platform whose own loop calls the
+    // game (the browser). False once the window closed or the game asked to quit.
+    bool Frame(double seconds);
     // A one-line account of the last frame, for the headless summary.
     std::string Describe() const;
 

@@ -162,6 +162,20 @@ bool Moving(const Look& look) {
     });
 }
 
+// Where a node shows in the window, in window points (origin top-left, y down): what a page or a
+// finger outside the game needs to touch it.
+nlohmann::json ScreenRect(const Node* node) {
+    const Rect local = node->LocalRect();
+    Vec2 low{INFINITY, INFINITY}, high{-INFINITY, -INFINITY};
+    for (const Vec2 corner :
+         {local.Min(), local.Max(), Vec2{local.x, local.Max().y}, Vec2{local.Max().x, local.y}}) {
+        const Vec2 at = Canvas::WorldToScreen(node->LocalToWorld(corner));
+        low = {std::min(low.x, at.x), std::min(low.y, at.y)};
+        high = {std::max(high.x, at.x), std::max(high.y, at.y)};
+    }
+    return {{"x", low.x}, {"y", low.y}, {"w", high.x - low.x}, {"h", high.y - low.y}};
+}
+
 } // namespace
 
 ParsedLine ScriptDriver::Parse(std::string_view line) {
@@ -485,7 +499,8 @@ nlohmann::json ScriptDriver::Dump() {
                                      {"cover", card->IsCover},
                                      {"state", TileStateName(card->State())},
                                      {"open", !card->IsCover && card->State() == CardState::Active &&
-                                                  controller->TakesTap(*card)}});
+                                                  controller->TakesTap(*card)},
+                                     {"screen", ScreenRect(card->GetNode())}});
             board.push_back(std::move(layer));
         }
     state["board"] = std::move(board);
@@ -518,14 +533,18 @@ nlohmann::json ScriptDriver::Dump() {
         return false;
     };
     json buttons = json::array();
+    json buttonRects = json::object();
     for (const Node* root : {&scenes.ActiveScene().Root(), &scenes.PersistentRoot()}) {
         std::vector<Button*> found;
         root->GetComponentsInChildren(found, false);
         for (const Button* button : found)
-            if (button->IsInteractable() && reachable(button->GetNode()))
+            if (button->IsInteractable() && reachable(button->GetNode())) {
                 buttons.push_back(PathOf(button->GetNode()));
+                buttonRects[buttons.back().get<std::string>()] = ScreenRect(button->GetNode());
+            }
     }
     state["buttons"] = std::move(buttons);
+    state["buttonRects"] = std::move(buttonRects);
 
     json ads = m_host->ShownAd();
     const AdsWrapper* wrapper = AdsWrapper::Instance();

@@ -39,7 +39,6 @@ constexpr Vec2 kExactButton{560, 140};
 constexpr float kExactY = -650;
 constexpr Color kInk = Color::Rgba8(0x5A, 0x2D, 0x5C);
 constexpr Color kOpen = Color::Rgba8(0x5C, 0xC4, 0x6A);
-constexpr Color kLocked = Color::Rgba8(0xA9, 0xAF, 0xBA);
 constexpr Color kGold = Color::Rgba8(0xFF, 0xC9, 0x3C);
 constexpr Color kNumber = Color::Rgba8(0xFF, 0xFF, 0xFF);
 

@@ -18,7 +18,7 @@ namespace pv {
 class Button;
 class Font;
 class Image;
-class Sprite;
+struct Sprite;
 class Templates;
 class Text;
 class ThemeChildItem;

@@ -3,10 +3,12 @@
 #include "GameDriverFixture.h"
 #include "app/GameHost.h"
 #include "app/ScriptDriver.h"
+#include "backends/headless/ScriptedPointer.h"
 #include "backends/sqlite/SqlitePreferenceStore.h"
 #include "economy/PlayerPrefsUtil.h"
 #include "engine/base/Random.h"
 #include "engine/scene/Node.h"
+#include "engine/ui/Screen.h"
 #include "services/TimeUtil.h"
 
 #include <gtest/gtest.h>
@@ -85,6 +87,38 @@ TEST_F(ScriptDriverGame, TappingATileMovesItFromTheBoardToTheTray) {
     EXPECT_FALSE(result.ok);
     EXPECT_NE(result.error.find("999"), std::string::npos) << result.error;
     EXPECT_EQ(Run(driver, "dump -")["tray"], after["tray"]);
+}
+
+// A page outside the game (the browser test) touches what the dump shows by its window rectangle
+// alone: a finger at the centre of a tile's or a button's `screen` rectangle takes that one.
+TEST_F(ScriptDriverGame, AFingerAtTheCentreOfADumpedRectangleTakesThatTileOrButton) {
+    ScriptDriver driver(Factory());
+    const json before = Start(driver);
+    const auto tile = OpenTile(before);
+    ASSERT_TRUE(tile);
+    const json& rect = tile->at("screen");
+    const Vec2 window = Screen::Size();
+    EXPECT_GT(rect["w"].get<float>(), 10.0f);
+    EXPECT_GT(rect["h"].get<float>(), 10.0f);
+    EXPECT_GE(rect["x"].get<float>(), 0.0f);
+    EXPECT_LE(rect["x"].get<float>() + rect["w"].get<float>(), window.x);
+    const auto centre = [](const json& r) {
+        return Vec2{r["x"].get<float>() + r["w"].get<float>() / 2,
+                    r["y"].get<float>() + r["h"].get<float>() / 2};
+    };
+    ScriptedPointer finger(driver.Host()->GetEngine(), ScriptDriver::kFrame);
+    finger.UseScreenUnits(true);
+    finger.Tap(centre(rect));
+    Run(driver, "settle");
+    const json after = Run(driver, "dump -");
+    EXPECT_EQ(TileCount(after), TileCount(before) - 1);
+    EXPECT_NE(after["tray"], before["tray"]);
+
+    ASSERT_TRUE(after["buttonRects"].contains("Game/ShopBtn")) << after["buttonRects"].dump();
+    EXPECT_EQ(after["buttonRects"].size(), after["buttons"].size());
+    finger.Tap(centre(after["buttonRects"]["Game/ShopBtn"]));
+    Run(driver, "wait 1");
+    EXPECT_FALSE(Run(driver, "dump -")["windows"].empty());
 }
 
 TEST_F(ScriptDriverGame, AWindowOverTheBoardTakesTheTapUntilTheBackKeyClosesIt) {

@@ -343,4 +343,17 @@ SdlRunStats SdlPlatform::Run(Engine& engine, std::uint64_t maxFrames,
     return stats;
 }
 
+bool SdlPlatform::Frame(Engine& engine, double seconds) {
+    if (m_window) {
+        if (!m_window->PumpEvents()) return false;
+        const bool hidden = m_window->Hidden();
+        if (m_wasHidden && !hidden) Screen::Expose();
+        engine.SetRenderingSuspended(hidden);
+        m_wasHidden = hidden;
+    }
+    if (m_quit) return false;
+    engine.Tick(static_cast<float>(std::clamp(seconds, 0.0, 0.1)));
+    return !m_quit;
+}
+
 } // namespace pv

@@ -77,6 +77,11 @@ public:
     SdlRunStats Run(Engine& engine, std::uint64_t maxFrames,
                     const std::function<void(std::uint64_t frame)>& beforeFrame = {});
 
+    // One frame of a loop the caller drives (the browser's animation frames): the window's events,
+    // then the engine by `seconds` of real time, at most 0.1 s so a stall does not throw animations
+    // forward. False once the window closed or the game asked to quit.
+    bool Frame(Engine& engine, double seconds);
+
     // The language named the way the game's tables name their columns ("English", "Chinese", ...)
     // for a code such as "en" or "zh_CN"; "Unknown" for codes without a name here.
     static std::string LanguageName(const std::string& code);
@@ -92,6 +97,7 @@ private:
     std::string m_deviceId;
     int m_targetFrameRate = 60;
     bool m_quit = false;
+    bool m_wasHidden = false; // at the last Frame
 };
 
 } // namespace pv

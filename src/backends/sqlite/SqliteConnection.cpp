@@ -2,9 +2,23 @@
 
 #include "engine/base/PrivateFiles.h"
 
+#include <fmt/format.h>
+
 #include <utility>
 
 namespace pv {
+namespace {
+
+// The browser's file system has no shared memory for WAL's index (a WAL connection there hangs in
+// sqlite3_close), so there the files keep a rollback journal, deleted after each commit; each commit
+// is still whole once it returns. Everywhere else WAL: commits in some 25 us that survive a kill.
+#ifdef __EMSCRIPTEN__
+constexpr const char* kJournalMode = "delete";
+#else
+constexpr const char* kJournalMode = "wal";
+#endif
+
+} // namespace
 
 SqliteStatement& SqliteStatement::operator=(SqliteStatement&& other) noexcept {
     if (this != &other) {
@@ -148,11 +162,18 @@ std::unique_ptr<SqliteConnection> SqliteConnection::Open(const std::filesystem::
     // Another process (a tool, a second copy of the game) may hold the write lock for a moment.
     sqlite3_busy_timeout(db, 2000);
 
+    // Other connections of the game open the same file (a start-up reads the preference file apart
+    // from its store), so no connection keeps its locks past a transaction, whatever SQLite was
+    // built to do by default.
+    if (connection->Exec("PRAGMA locking_mode=NORMAL") != SQLITE_OK)
+        return fail(connection->ErrorMessage(), connection->ErrorCode());
     // The first statement reads the header, so a file that is not a database is found here.
-    SqliteStatement mode = connection->Prepare("PRAGMA journal_mode=WAL");
+    SqliteStatement mode = connection->Prepare(std::string("PRAGMA journal_mode=") + kJournalMode);
     if (!mode || mode.Step() != SQLITE_ROW) return fail(connection->ErrorMessage(), connection->ErrorCode());
-    if (mode.ColumnText(0) != "wal")
-        return fail("the file refuses WAL mode (journal mode " + mode.ColumnText(0) + ")", SQLITE_ERROR);
+    if (mode.ColumnText(0) != kJournalMode)
+        return fail(
+            fmt::format("the file refuses {} mode (journal mode {})", kJournalMode, mode.ColumnText(0)),
+            SQLITE_ERROR);
     mode = SqliteStatement();
     if (connection->Exec("PRAGMA synchronous=NORMAL") != SQLITE_OK)
         return fail(connection->ErrorMessage(), connection->ErrorCode());

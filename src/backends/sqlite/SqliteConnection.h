@@ -1,7 +1,8 @@
 #pragma once
-// The SQLite plumbing both of our SQLite stores share: one connection in WAL mode with
-// synchronous=NORMAL (a commit survives a killed process; only a power cut may drop the last few,
-// and never corrupts the file), and prepared statements that bind every value as a parameter.
+// The SQLite plumbing both of our SQLite stores share: one connection in WAL mode (a rollback
+// journal in the browser) with synchronous=NORMAL (a commit survives a killed process; only a power
+// cut may drop the last few, and never corrupts the file), and prepared statements that bind every
+// value as a parameter.
 
 #include <sqlite3.h>
 

@@ -1,0 +1,42 @@
+#include "engine/base/Md5.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace pv {
+namespace {
+
+// The test suite of RFC 1321, plus lengths on each side of the padding's block boundaries (55, 56,
+// 63, 64 bytes), where a digest goes wrong first.
+TEST(Md5Test, DigestsMatchTheReferenceValues) {
+    const struct {
+        std::string input;
+        const char* hex;
+    } cases[] = {
+        {"", "d41d8cd98f00b204e9800998ecf8427e"},
+        {"a", "0cc175b9c0f1b6a831c399e269772661"},
+        {"abc", "900150983cd24fb0d6963f7d28e17f72"},
+        {"message digest", "f96b697d7cb7938d525a2f31aaf161d0"},
+        {"abcdefghijklmnopqrstuvwxyz", "c3fcd3d76192e4007dfb496cca67e13b"},
+        {"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789",
+         "d174ab98d277d9f5a5611c2c9f419d9f"},
+        {"12345678901234567890123456789012345678901234567890123456789012345678901234567890",
+         "57edf4a22be3c955ac49da2e2107b67a"},
+        {std::string(55, 'x'), "04364420e25c512fd958a70738aa8f72"},
+        {std::string(56, 'x'), "668a72d5ba17f08e62dabcafad6db14b"},
+        {std::string(63, 'x'), "7dc2ca208106a2f703567bdff99d8981"},
+        {std::string(64, 'x'), "c1bb4f81d892b2d57947682aeb252456"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Md5Hex(Md5(c.input)), c.hex) << c.input.size() << " bytes";
+}
+
+TEST(Md5Test, HexTakesAPartInEitherCase) {
+    const Md5Digest digest = Md5("abc");
+    EXPECT_EQ(Md5Hex(digest, true, 0, 4), "90015098");
+    EXPECT_EQ(Md5Hex(digest, false, 14, 8), "7f72");
+}
+
+} // namespace
+} // namespace pv
