@@ -17,9 +17,12 @@ set(PV_TESTS OFF CACHE BOOL "" FORCE)
 set(PV_BENCH OFF CACHE BOOL "" FORCE)
 
 # Every object shares the page's memory with the loader's worker thread; C++ exceptions are caught
-# where outside data is read, so they stay on.
-add_compile_options(-pthread -fexceptions)
-add_link_options(-pthread -fexceptions)
+# where outside data is read, so they stay on, as WebAssembly's own exceptions (smaller and quicker
+# than exceptions emulated through JavaScript). Optimised for size: the page is a download.
+add_compile_options(-pthread -fwasm-exceptions)
+add_link_options(-pthread -fwasm-exceptions)
+set(CMAKE_C_FLAGS_RELEASE "-Os -DNDEBUG")
+set(CMAKE_CXX_FLAGS_RELEASE "-Os -DNDEBUG")
 
 add_library(Threads::Threads INTERFACE IMPORTED)
 

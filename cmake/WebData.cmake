@@ -2,9 +2,10 @@
 #   SOURCE     the source content (levels, tables, the demo's lists, the services file)
 #   GENERATED  the generated pictures and sounds (a desktop build's resources/)
 #   OUT        the staging folder; OUT/.stamp is written last, after a complete run
-# The levels are written without their layout whitespace; the sounds become Ogg Vorbis where oggenc is
-# installed; the two fonts are cut to the characters the game's texts use where pyftsubset is (the
-# whole files otherwise): the page's download stays within its budget.
+# The levels are written without their layout whitespace, the pictures quantised where pngquant is
+# installed, the sounds made Ogg Vorbis where oggenc is, the two fonts cut to the characters the
+# game's texts use where pyftsubset is (the whole files otherwise): the page's download stays within
+# its budget.
 # Run: cmake -DSOURCE=... -DGENERATED=... -DOUT=... -P cmake/WebData.cmake
 
 foreach(var SOURCE GENERATED OUT)
@@ -41,8 +42,33 @@ foreach(level IN LISTS levels)
     file(WRITE "${assets}/Levels/${level}" "${text}")
 endforeach()
 
-# Pictures as they are (already compressed); sounds as Ogg Vorbis when the encoder is here.
+# Pictures with their colours quantised to a palette where pngquant is here (half the bytes, no
+# difference to see on a phone's screen), else as they are; sounds as Ogg Vorbis where oggenc is.
 file(COPY "${GENERATED}/Textures" DESTINATION "${assets}")
+find_program(pngquant pngquant)
+if(pngquant)
+    cmake_host_system_information(RESULT cores QUERY NUMBER_OF_LOGICAL_CORES)
+    file(GLOB_RECURSE pictures "${assets}/Textures/*.png")
+    list(LENGTH pictures count)
+    math(EXPR per_core "(${count} + ${cores} - 1) / ${cores}")
+    # A picture pngquant cannot make good enough, or smaller, keeps its original bytes.
+    set(jobs)
+    set(batch)
+    foreach(picture IN LISTS pictures)
+        list(APPEND batch "${picture}")
+        list(LENGTH batch size)
+        if(size EQUAL per_core)
+            list(APPEND jobs COMMAND ${pngquant} --force --ext .png --quality 70-95 --speed 6 --skip-if-larger ${batch})
+            set(batch)
+        endif()
+    endforeach()
+    if(batch)
+        list(APPEND jobs COMMAND ${pngquant} --force --ext .png --quality 70-95 --speed 6 --skip-if-larger ${batch})
+    endif()
+    if(jobs)
+        execute_process(${jobs} RESULTS_VARIABLE ignored)
+    endif()
+endif()
 find_program(oggenc oggenc)
 file(GLOB sounds "${GENERATED}/Sounds/*.wav")
 foreach(sound IN LISTS sounds)

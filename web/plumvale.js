@@ -100,6 +100,16 @@ if (typeof document !== 'undefined') (function () {
     window.addEventListener(type, resumeAudio, { capture: true, passive: true });
   });
 
+  // SDL's renderer uploads its vertex queue even when it is empty; WebGL 2 reads a length of 0 as
+  // "the rest of the heap" and refuses with a warning every frame. There is nothing to upload then.
+  if (typeof WebGL2RenderingContext !== 'undefined') {
+    var bufferSubData = WebGL2RenderingContext.prototype.bufferSubData;
+    WebGL2RenderingContext.prototype.bufferSubData = function (target, offset, source, sourceOffset, length) {
+      if (arguments.length === 5 && length === 0) return;
+      return bufferSubData.apply(this, arguments);
+    };
+  }
+
   // --- the module ---------------------------------------------------------------------------------
   Module.canvas = canvas;
   Module.plumvalePage = {

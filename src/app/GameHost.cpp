@@ -326,7 +326,7 @@ std::unique_ptr<GameHost> GameHost::Create(const GameHostOptions& options) {
     p->platform = std::make_unique<SdlPlatform>(
         // The desktop names its language by the locale: LC_ALL, LC_MESSAGES, then LANG.
         SdlPlatformOptions{"com.plumvale.game", "0.1.0", options.dataFolder, LanguageFromEnvironment,
-                           engine->Queue().GetPoster()},
+                           engine->Queue().GetPoster(), options.canQuit},
         p->window.get());
     Util::SetHost(p->platform.get());
     // A desktop has no share sheet: the text goes to the clipboard and a toast says so.

@@ -44,6 +44,8 @@ struct GameHostOptions {
     std::filesystem::path servicesFile;
     // Replaces the services file's advertisement fill (1: always, 0: never).
     std::optional<double> adsFill;
+    // False in a browser page, which cannot close itself: the game ignores a request to quit.
+    bool canQuit = true;
 };
 
 // Run-wide game objects keep what they learnt of the last run (the current scene, an open

@@ -73,6 +73,7 @@ int main() {
     options.height = 960;
     options.dataFolder = data.Path;
     options.resourceRoots = {WebPage::kResourceFolder};
+    options.canQuit = false;
     // Leaks on purpose: the browser's loop keeps calling the game after main has gone.
     g_page = new Page;
     g_page->game = GameHost::Create(options);

@@ -247,6 +247,14 @@ void SdlPlatform::OpenUrl(const std::string& url) {
     if (SDL_OpenURL(url.c_str()) != 0) log.Error("cannot open a {} address: {}", scheme, SDL_GetError());
 }
 
+void SdlPlatform::Quit() {
+    if (!m_options.canQuit) {
+        log.Debug("quit asked for where the game cannot close itself; it goes on");
+        return;
+    }
+    m_quit = true;
+}
+
 void SdlPlatform::SetVSyncCount(int) {
     // The game asks for 0 along with its own frame rate; the desktop paces by that rate and still
     // presents in step with the display: frames are drawn only when something changed, never torn.

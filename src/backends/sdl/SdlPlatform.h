@@ -34,6 +34,9 @@ struct SdlPlatformOptions {
     // Where answers that come later (the advertising identifier) are handed to the game; without
     // one the platform cannot answer them.
     MainThreadQueue::Poster answers = {};
+    // False in a browser page, which cannot close itself: a request to quit is then ignored (one log
+    // line), so the game goes on instead of freezing on its last frame.
+    bool canQuit = true;
 };
 
 // What one run of the loop did.
@@ -65,7 +68,7 @@ public:
     NetworkReachability Reachability() const override;
     std::string PlatformName() const override;
     void OpenUrl(const std::string& url) override;
-    void Quit() override { m_quit = true; }
+    void Quit() override;
     void SetTargetFrameRate(int framesPerSecond) override { m_targetFrameRate = framesPerSecond; }
     void SetVSyncCount(int count) override;
 
