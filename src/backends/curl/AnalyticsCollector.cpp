@@ -1,5 +1,6 @@
 #include "backends/curl/AnalyticsCollector.h"
 
+#include "backends/curl/CurlApi.h"
 #include "backends/offline/ServicesConfig.h"
 #include "engine/base/Log.h"
 
@@ -14,11 +15,6 @@ namespace {
 constexpr Logger kLog{"AnalyticsCollector"};
 constexpr std::chrono::milliseconds kLastPostTimeout{2000};
 
-void InitCurlOnce() {
-    static const CURLcode result = curl_global_init(CURL_GLOBAL_DEFAULT);
-    if (result != CURLE_OK) kLog.Error("curl_global_init failed: {}", curl_easy_strerror(result));
-}
-
 std::size_t Discard(char*, std::size_t size, std::size_t count, void*) {
     return size * count;
 }
@@ -32,7 +28,6 @@ AnalyticsCollector::AnalyticsCollector(std::string url, AnalyticsCollectorOption
         kLog.Error("the collector address is neither https nor loopback http; analytics stay local");
         return;
     }
-    InitCurlOnce();
     m_worker = std::thread([this] { WorkerLoop(); });
 }
 
@@ -119,31 +114,33 @@ void AnalyticsCollector::WorkerLoop() {
 }
 
 std::string AnalyticsCollector::Post(const std::string& body, std::chrono::milliseconds timeout) const {
-    CURL* easy = curl_easy_init();
+    // libcurl is opened on the collector's thread, by its first post.
+    if (std::string why; !CurlApi::Get(&why)) return "libcurl could not be loaded: " + why;
+    CURL* easy = Curl().easy_init();
     if (!easy) return "no transfer could be made";
     char error[CURL_ERROR_SIZE] = {};
-    curl_slist* headers = curl_slist_append(nullptr, "Content-Type: application/x-ndjson");
-    curl_easy_setopt(easy, CURLOPT_URL, m_url.c_str());
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
-    if (!m_options.caBundle.empty()) curl_easy_setopt(easy, CURLOPT_CAINFO, m_options.caBundle.c_str());
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(timeout.count()));
-    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(timeout.count()));
-    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
-    curl_easy_setopt(easy, CURLOPT_POSTFIELDS, body.data());
-    curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, Discard);
-    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, error);
-    curl_easy_setopt(easy, CURLOPT_USERAGENT, "Plumvale");
-    const CURLcode code = curl_easy_perform(easy);
+    curl_slist* headers = Curl().slist_append(nullptr, "Content-Type: application/x-ndjson");
+    Curl().easy_setopt(easy, CURLOPT_URL, m_url.c_str());
+    Curl().easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    Curl().easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
+    Curl().easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+    Curl().easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!m_options.caBundle.empty()) Curl().easy_setopt(easy, CURLOPT_CAINFO, m_options.caBundle.c_str());
+    Curl().easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    Curl().easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(timeout.count()));
+    Curl().easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(timeout.count()));
+    Curl().easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
+    Curl().easy_setopt(easy, CURLOPT_POSTFIELDS, body.data());
+    Curl().easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+    Curl().easy_setopt(easy, CURLOPT_WRITEFUNCTION, Discard);
+    Curl().easy_setopt(easy, CURLOPT_ERRORBUFFER, error);
+    Curl().easy_setopt(easy, CURLOPT_USERAGENT, "Plumvale");
+    const CURLcode code = Curl().easy_perform(easy);
     long status = 0;
-    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
-    curl_slist_free_all(headers);
-    curl_easy_cleanup(easy);
-    if (code != CURLE_OK) return error[0] ? error : curl_easy_strerror(code);
+    Curl().easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+    Curl().slist_free_all(headers);
+    Curl().easy_cleanup(easy);
+    if (code != CURLE_OK) return error[0] ? error : Curl().easy_strerror(code);
     if (status < 200 || status >= 300) return "HTTP status " + std::to_string(status);
     return {};
 }

@@ -1,5 +1,6 @@
 #include "backends/curl/CurlHttpClient.h"
 
+#include "backends/curl/CurlApi.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Engine.h"
 #include "engine/time/MainThreadQueue.h"
@@ -14,12 +15,6 @@ namespace pv {
 namespace {
 
 constexpr Logger kLog{"CurlHttpClient"};
-
-void InitCurlOnce() {
-    // curl_global_init is not safe to race with other threads' first use; once per process is enough.
-    static const CURLcode result = curl_global_init(CURL_GLOBAL_DEFAULT);
-    if (result != CURLE_OK) kLog.Error("curl_global_init failed: {}", curl_easy_strerror(result));
-}
 
 CURLM* Multi(void* handle) {
     return static_cast<CURLM*>(handle);
@@ -65,7 +60,7 @@ struct CurlHttpClient::Transfer {
     char errorBuffer[CURL_ERROR_SIZE] = {};
 
     ~Transfer() {
-        if (easy) curl_easy_cleanup(easy);
+        if (easy) Curl().easy_cleanup(easy);
     }
 
     static std::size_t Write(char* data, std::size_t size, std::size_t count, void* self) {
@@ -80,15 +75,7 @@ struct CurlHttpClient::Transfer {
     }
 };
 
-CurlHttpClient::CurlHttpClient(CurlHttpClientOptions options) : m_options(std::move(options)) {
-    InitCurlOnce();
-    m_multi = curl_multi_init();
-    if (!m_multi) {
-        kLog.Error("curl_multi_init failed; every request will fail");
-        return;
-    }
-    m_worker = std::thread([this] { WorkerLoop(); });
-}
+CurlHttpClient::CurlHttpClient(CurlHttpClientOptions options) : m_options(std::move(options)) {}
 
 CurlHttpClient::~CurlHttpClient() {
     // Results that already wait in the queue find no callbacks once m_callbacks is gone.
@@ -96,9 +83,16 @@ CurlHttpClient::~CurlHttpClient() {
         std::lock_guard lock(m_mutex);
         m_stopping = true;
     }
-    if (m_multi) curl_multi_wakeup(Multi(m_multi));
+    Wake();
     if (m_worker.joinable()) m_worker.join();
-    if (m_multi) curl_multi_cleanup(Multi(m_multi));
+    if (void* multi = m_multi.load()) Curl().multi_cleanup(Multi(multi));
+}
+
+void CurlHttpClient::Wake() {
+    if (void* multi = m_multi.load())
+        Curl().multi_wakeup(Multi(multi));
+    else
+        m_wake.notify_all();
 }
 
 HttpRequestId CurlHttpClient::Get(const std::string& url, HttpCallback done) {
@@ -128,15 +122,14 @@ HttpRequestId CurlHttpClient::Start(const std::string& url, bool post, std::stri
     const HttpRequestId id = job->id;
     m_callbacks->emplace(id, std::move(done));
 
-    if (!m_multi) {
-        Deliver(*job, HttpResponse{0, {}, "the HTTP client could not start"});
-        return id;
-    }
     {
         std::lock_guard lock(m_mutex);
         m_incoming.push_back(std::move(job));
     }
-    curl_multi_wakeup(Multi(m_multi));
+    // The first request starts the client's thread, which opens libcurl: a run that asks nothing
+    // of a server never loads it.
+    if (!m_worker.joinable()) m_worker = std::thread([this] { WorkerLoop(); });
+    Wake();
     return id;
 }
 
@@ -146,7 +139,7 @@ void CurlHttpClient::Cancel(HttpRequestId request) {
         std::lock_guard lock(m_mutex);
         m_cancelled.push_back(request);
     }
-    if (m_multi) curl_multi_wakeup(Multi(m_multi));
+    Wake();
 }
 
 std::string CurlHttpClient::EncodeForm(const HttpForm& form) {
@@ -174,38 +167,38 @@ void CurlHttpClient::Deliver(Job& job, HttpResponse response) {
 }
 
 void* CurlHttpClient::MakeEasy(Transfer& transfer, const CurlHttpClientOptions& options) {
-    CURL* easy = curl_easy_init();
+    CURL* easy = Curl().easy_init();
     if (!easy) return nullptr;
     const auto& job = *transfer.job;
-    curl_easy_setopt(easy, CURLOPT_URL, job.url.c_str());
+    Curl().easy_setopt(easy, CURLOPT_URL, job.url.c_str());
 #if LIBCURL_VERSION_NUM >= 0x075500
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+    Curl().easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    Curl().easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "https");
 #else
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS, static_cast<long>(CURLPROTO_HTTP | CURLPROTO_HTTPS));
-    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS, static_cast<long>(CURLPROTO_HTTPS));
+    Curl().easy_setopt(easy, CURLOPT_PROTOCOLS, static_cast<long>(CURLPROTO_HTTP | CURLPROTO_HTTPS));
+    Curl().easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS, static_cast<long>(CURLPROTO_HTTPS));
 #endif
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 5L);
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
-    if (!options.caBundle.empty()) curl_easy_setopt(easy, CURLOPT_CAINFO, options.caBundle.c_str());
+    Curl().easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    Curl().easy_setopt(easy, CURLOPT_MAXREDIRS, 5L);
+    Curl().easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+    Curl().easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!options.caBundle.empty()) Curl().easy_setopt(easy, CURLOPT_CAINFO, options.caBundle.c_str());
     // Worker threads must not get SIGALRM from name resolution timeouts.
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(options.connectTimeout.count()));
-    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(options.totalTimeout.count()));
-    curl_easy_setopt(easy, CURLOPT_USERAGENT, options.userAgent.c_str());
-    curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
-    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer.errorBuffer);
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &CurlHttpClient::Transfer::Write);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer);
-    curl_easy_setopt(easy, CURLOPT_PRIVATE, &transfer);
+    Curl().easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    Curl().easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(options.connectTimeout.count()));
+    Curl().easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(options.totalTimeout.count()));
+    Curl().easy_setopt(easy, CURLOPT_USERAGENT, options.userAgent.c_str());
+    Curl().easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+    Curl().easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer.errorBuffer);
+    Curl().easy_setopt(easy, CURLOPT_WRITEFUNCTION, &CurlHttpClient::Transfer::Write);
+    Curl().easy_setopt(easy, CURLOPT_WRITEDATA, &transfer);
+    Curl().easy_setopt(easy, CURLOPT_PRIVATE, &transfer);
     if (job.post) {
         // Plain POSTFIELDS is sent as application/x-www-form-urlencoded.
-        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(job.body.size()));
-        curl_easy_setopt(easy, CURLOPT_COPYPOSTFIELDS, job.body.c_str());
+        Curl().easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(job.body.size()));
+        Curl().easy_setopt(easy, CURLOPT_COPYPOSTFIELDS, job.body.c_str());
     } else {
-        curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+        Curl().easy_setopt(easy, CURLOPT_HTTPGET, 1L);
     }
     return easy;
 }
@@ -214,14 +207,14 @@ HttpResponse CurlHttpClient::Outcome(const Transfer& transfer, int curlCode) {
     const auto code = static_cast<CURLcode>(curlCode);
     HttpResponse response;
     long status = 0;
-    curl_easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &status);
+    Curl().easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &status);
     if (transfer.tooLarge) {
         response.error = "response larger than " + std::to_string(transfer.limit) + " bytes";
         response.status = static_cast<int>(status);
         return response;
     }
     if (code != CURLE_OK) {
-        response.error = curl_easy_strerror(code);
+        response.error = Curl().easy_strerror(code);
         if (transfer.errorBuffer[0] != '\0') response.error.append(": ").append(transfer.errorBuffer);
         return response; // no complete answer arrived, so no status either
     }
@@ -230,10 +223,35 @@ HttpResponse CurlHttpClient::Outcome(const Transfer& transfer, int curlCode) {
     return response;
 }
 
+void CurlHttpClient::FailAll() {
+    for (;;) {
+        std::deque<std::unique_ptr<Job>> incoming;
+        {
+            std::unique_lock lock(m_mutex);
+            m_wake.wait(lock, [this] { return m_stopping || !m_incoming.empty(); });
+            if (m_stopping) return;
+            incoming.swap(m_incoming);
+        }
+        for (auto& job : incoming)
+            Deliver(*job, HttpResponse{0, {}, "the HTTP client could not start"});
+    }
+}
+
 void CurlHttpClient::WorkerLoop() {
+    std::string why;
+    void* const multi = CurlApi::Get(&why) ? Curl().multi_init() : nullptr;
+    if (!multi) {
+        kLog.Error("the HTTP client could not start ({}); every request fails",
+                   why.empty() ? "curl_multi_init failed" : why);
+        FailAll();
+        return;
+    }
+    // From here on Start, Cancel and the destructor wake the thread through curl.
+    m_multi.store(multi);
+    CURLM* const handle = Multi(multi);
     std::map<HttpRequestId, std::unique_ptr<Transfer>> running;
     auto finish = [&](std::map<HttpRequestId, std::unique_ptr<Transfer>>::iterator it) {
-        curl_multi_remove_handle(Multi(m_multi), it->second->easy);
+        Curl().multi_remove_handle(handle, it->second->easy);
         running.erase(it);
     };
 
@@ -253,7 +271,7 @@ void CurlHttpClient::WorkerLoop() {
             transfer->job = std::move(job);
             transfer->limit = m_options.maxResponseBytes;
             transfer->easy = static_cast<CURL*>(MakeEasy(*transfer, m_options));
-            if (!transfer->easy || curl_multi_add_handle(Multi(m_multi), transfer->easy) != CURLM_OK) {
+            if (!transfer->easy || Curl().multi_add_handle(handle, transfer->easy) != CURLM_OK) {
                 Deliver(*transfer->job, HttpResponse{0, {}, "could not set up the request"});
                 continue;
             }
@@ -265,12 +283,12 @@ void CurlHttpClient::WorkerLoop() {
         }
 
         int stillRunning = 0;
-        curl_multi_perform(Multi(m_multi), &stillRunning);
+        Curl().multi_perform(handle, &stillRunning);
         int left = 0;
-        while (CURLMsg* message = curl_multi_info_read(Multi(m_multi), &left)) {
+        while (CURLMsg* message = Curl().multi_info_read(handle, &left)) {
             if (message->msg != CURLMSG_DONE) continue;
             void* privateData = nullptr;
-            curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &privateData);
+            Curl().easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &privateData);
             auto* transfer = static_cast<Transfer*>(privateData);
             const CURLcode code = message->data.result;
             Deliver(*transfer->job, Outcome(*transfer, code));
@@ -278,10 +296,10 @@ void CurlHttpClient::WorkerLoop() {
         }
         // Sleeps until a socket is ready, curl's next timeout, or a wake-up from Start, Cancel or the
         // destructor.
-        curl_multi_poll(Multi(m_multi), nullptr, 0, 1000, nullptr);
+        Curl().multi_poll(handle, nullptr, 0, 1000, nullptr);
     }
     for (auto it = running.begin(); it != running.end();) {
-        curl_multi_remove_handle(Multi(m_multi), it->second->easy);
+        Curl().multi_remove_handle(handle, it->second->easy);
         it = running.erase(it);
     }
 }

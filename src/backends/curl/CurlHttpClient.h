@@ -16,6 +16,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstddef>
 #include <deque>
 #include <map>
@@ -71,6 +72,9 @@ private:
 
     HttpRequestId Start(const std::string& url, bool post, std::string body, HttpCallback done);
     void WorkerLoop();
+    // Without libcurl: answers every request with a failure until the client goes.
+    void FailAll();
+    void Wake();
     // Hands the outcome to the main thread, where the callback runs unless the request was cancelled
     // or its client is gone. Runs on the worker.
     static void Deliver(Job& job, HttpResponse response);
@@ -88,8 +92,9 @@ private:
     std::deque<std::unique_ptr<Job>> m_incoming;
     std::vector<HttpRequestId> m_cancelled;
     bool m_stopping = false;
-    void* m_multi = nullptr; // CURLM*, kept out of this header
-    std::thread m_worker;
+    std::condition_variable m_wake;      // for the thread until curl's own wake-up is there
+    std::atomic<void*> m_multi{nullptr}; // CURLM*, kept out of this header; set by the thread
+    std::thread m_worker;                // started by the first request
 };
 
 } // namespace pv

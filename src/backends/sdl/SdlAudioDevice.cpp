@@ -1,5 +1,6 @@
 #include "backends/sdl/SdlAudioDevice.h"
 
+#include "backends/sdl/SdlMixer.h"
 #include "engine/base/Log.h"
 
 #include <SDL.h>
@@ -13,6 +14,11 @@
 namespace pv {
 namespace {
 
+// SDL_mixer's functions; only reached once the device mixes, which it does only with them loaded.
+const SdlMixer& Mixer() {
+    return *SdlMixer::Get();
+}
+
 const Logger log{"SdlAudioDevice"};
 
 class SdlSoundClip final : public SoundClip {
@@ -25,9 +31,9 @@ public:
         : m_name(std::move(name)), m_chunk(nullptr), m_length(length), m_music(music),
           m_bytes(std::move(bytes)) {}
     ~SdlSoundClip() override {
-        if (m_chunk) Mix_FreeChunk(m_chunk);
+        if (m_chunk) Mixer().FreeChunk(m_chunk);
         // Before the bytes it reads go (it halts first when it is playing).
-        if (m_music) Mix_FreeMusic(m_music);
+        if (m_music) Mixer().FreeMusic(m_music);
     }
     SdlSoundClip(const SdlSoundClip&) = delete;
     SdlSoundClip& operator=(const SdlSoundClip&) = delete;
@@ -91,7 +97,7 @@ public:
     explicit SdlAudioPlayer(SdlAudioDevice& device) : m_device(device), m_channel(device.AcquireChannel()) {
         m_fade.channels = device.OutputChannels();
         m_fade.format = device.Format();
-        if (m_channel >= 0) Mix_Volume(m_channel, MIX_MAX_VOLUME);
+        if (m_channel >= 0) Mixer().Volume(m_channel, MIX_MAX_VOLUME);
     }
     ~SdlAudioPlayer() override {
         Halt();
@@ -110,8 +116,8 @@ public:
     void SetVolume(float volume) override {
         m_volume = std::clamp(std::isnan(volume) ? 0.0f : volume, 0.0f, 1.0f);
         const int level = static_cast<int>(std::lround(m_volume * MIX_MAX_VOLUME));
-        if (m_channel >= 0) Mix_Volume(m_channel, level);
-        if (Streaming()) Mix_VolumeMusic(level);
+        if (m_channel >= 0) Mixer().Volume(m_channel, level);
+        if (Streaming()) Mixer().VolumeMusic(level);
     }
     float Volume() const override { return m_volume; }
 
@@ -121,27 +127,27 @@ public:
         if (!IsPlaying()) return;
         m_paused = true;
         if (Streaming())
-            Mix_PauseMusic();
+            Mixer().PauseMusic();
         else if (m_channel >= 0)
-            Mix_Pause(m_channel);
+            Mixer().Pause(m_channel);
     }
     void Resume() override {
         if (!m_paused) return;
         m_paused = false;
         if (Streaming())
-            Mix_ResumeMusic();
+            Mixer().ResumeMusic();
         else if (m_channel >= 0)
-            Mix_Resume(m_channel);
+            Mixer().Resume(m_channel);
     }
     void Stop() override { Halt(); }
     bool IsPlaying() const override {
         if (!m_started || m_paused) return false;
         auto* clip = dynamic_cast<SdlSoundClip*>(m_clip.get());
         // Another player's stream took the music over: this one has stopped.
-        if (clip && clip->Music()) return Streaming() && Mix_PlayingMusic() != 0;
+        if (clip && clip->Music()) return Streaming() && Mixer().PlayingMusic() != 0;
         // Without any mixer only a looping clip can be said to go on.
         if (m_channel < 0 || !clip || !clip->Chunk()) return m_loop;
-        return Mix_Playing(m_channel) != 0;
+        return Mixer().Playing(m_channel) != 0;
     }
     bool IsPaused() const override { return m_started && m_paused; }
 
@@ -162,11 +168,11 @@ private:
             m_fade.framesDone = 0;
             m_fade.framesTotal =
                 static_cast<long long>(static_cast<double>(fadeSeconds) * m_device.Frequency());
-            Mix_RegisterEffect(m_channel, FadeEffect, nullptr, &m_fade);
+            Mixer().RegisterEffect(m_channel, FadeEffect, nullptr, &m_fade);
         }
-        if (Mix_PlayChannel(m_channel, clip->Chunk(), m_loop ? -1 : 0) < 0) {
+        if (Mixer().PlayChannel(m_channel, clip->Chunk(), m_loop ? -1 : 0) < 0) {
             log.Error("cannot play '{}': {}", clip->Name(), Mix_GetError());
-            Mix_UnregisterAllEffects(m_channel);
+            Mixer().UnregisterAllEffects(m_channel);
             m_started = false;
         }
     }
@@ -178,8 +184,8 @@ private:
         const int fadeMs = fadeSeconds > 0 && std::isfinite(fadeSeconds)
                                ? static_cast<int>(std::min(600.0f, fadeSeconds) * 1000.0f)
                                : 0;
-        const int rc =
-            fadeMs > 0 ? Mix_FadeInMusic(clip.Music(), loops, fadeMs) : Mix_PlayMusic(clip.Music(), loops);
+        const int rc = fadeMs > 0 ? Mixer().FadeInMusic(clip.Music(), loops, fadeMs)
+                                  : Mixer().PlayMusic(clip.Music(), loops);
         if (rc != 0) {
             log.Error("cannot play '{}': {}", clip.Name(), Mix_GetError());
             m_device.SetStreamOwner(nullptr);
@@ -189,11 +195,11 @@ private:
     bool Streaming() const { return m_device.StreamOwner() == this; }
     void Halt() {
         if (m_channel >= 0) {
-            Mix_HaltChannel(m_channel);
-            Mix_UnregisterAllEffects(m_channel);
+            Mixer().HaltChannel(m_channel);
+            Mixer().UnregisterAllEffects(m_channel);
         }
         if (Streaming()) {
-            Mix_HaltMusic();
+            Mixer().HaltMusic();
             m_device.SetStreamOwner(nullptr);
         }
         m_started = false;
@@ -264,11 +270,15 @@ SdlAudioDevice::SdlAudioDevice() {
 }
 
 bool SdlAudioDevice::OpenMixer() {
+    if (std::string why; !SdlMixer::Get(&why)) {
+        Mix_SetError("%s", why.c_str());
+        return false;
+    }
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         Mix_SetError("%s", SDL_GetError());
         return false;
     }
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    if (Mixer().OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
         const std::string reason = Mix_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         Mix_SetError("%s", reason.c_str());
@@ -277,11 +287,11 @@ bool SdlAudioDevice::OpenMixer() {
     m_audioInit = true;
     m_mixing = true;
     Uint16 format = 0;
-    Mix_QuerySpec(&m_frequency, &format, &m_outputChannels);
+    Mixer().QuerySpec(&m_frequency, &format, &m_outputChannels);
     m_format = format;
     const char* driver = SDL_GetCurrentAudioDriver();
     m_driver = driver ? driver : "";
-    m_channelCount = Mix_AllocateChannels(0);
+    m_channelCount = Mixer().AllocateChannels(0);
     for (int c = m_channelCount - 1; c >= 0; --c)
         m_freeChannels.push_back(c);
     return true;
@@ -289,16 +299,16 @@ bool SdlAudioDevice::OpenMixer() {
 
 SdlAudioDevice::~SdlAudioDevice() {
     if (!m_mixing) return;
-    Mix_HaltMusic();
-    Mix_HaltChannel(-1);
-    Mix_CloseAudio();
+    Mixer().HaltMusic();
+    Mixer().HaltChannel(-1);
+    Mixer().CloseAudio();
     if (m_audioInit) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 int SdlAudioDevice::AcquireChannel() {
     if (!m_mixing) return -1;
     if (m_freeChannels.empty()) {
-        const int grown = Mix_AllocateChannels(m_channelCount + 8);
+        const int grown = Mixer().AllocateChannels(m_channelCount + 8);
         for (int c = grown - 1; c >= m_channelCount; --c)
             m_freeChannels.push_back(c);
         m_channelCount = grown;
@@ -332,17 +342,17 @@ SdlAudioDevice::LoadClipFrom(std::string_view name, std::shared_ptr<const std::v
     // the game's music would take some 30 MB.
     if (bytes->size() >= kStreamFileBytes) {
         SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
-        if (Mix_Music* music = rw ? Mix_LoadMUS_RW(rw, 1) : nullptr) {
-            const double length = Mix_MusicDuration(music);
+        if (Mix_Music* music = rw ? Mixer().LoadMUS_RW(rw, 1) : nullptr) {
+            const double length = Mixer().MusicDuration(music);
             if (length * bytesPerSecond >= static_cast<double>(kStreamDecodedBytes))
                 return std::make_shared<SdlSoundClip>(std::string(name), music, std::move(bytes),
                                                       std::max(0.0, length));
-            Mix_FreeMusic(music); // short after all: mixed from memory like the rest
+            Mixer().FreeMusic(music); // short after all: mixed from memory like the rest
         }
     }
     SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
     // The stream is closed here: SDL_mixer 2.6 leaves it open when it fails to recognise the bytes.
-    Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 0) : nullptr;
+    Mix_Chunk* chunk = rw ? Mixer().LoadWAV_RW(rw, 0) : nullptr;
     if (rw) SDL_RWclose(rw);
     if (!chunk) {
         log.Error("sound '{}' could not be decoded: {}", name, Mix_GetError());
