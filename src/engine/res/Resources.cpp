@@ -228,11 +228,23 @@ void Resources::LoadTextureAsync(std::string_view key, std::function<RgbaImage(R
         if (done) done(LoadTexture(key));
         return;
     }
+    // A picture already on its way is not decoded a second time alongside: the asker waits for it.
+    // (Asked under another frame loop, the first load may never be delivered: it starts afresh.)
+    MainThreadQueue* queue = DeliveryQueue();
+    auto [waiting, first] = m_textureWaiters.try_emplace(std::string(key));
+    if (!first && waiting->second.queue == queue) {
+        waiting->second.done.push_back(std::move(done));
+        return;
+    }
+    waiting->second = {queue, {std::move(done)}};
     QueueImage(
         key, std::move(prepare),
-        [this, name = std::string(key), done = std::move(done)](std::optional<RgbaImage> image) {
+        [this, name = std::string(key)](std::optional<RgbaImage> image) {
             TextureHandle texture = image ? MakeTexture(name, *image) : nullptr;
-            if (done) done(std::move(texture));
+            auto node = m_textureWaiters.extract(name);
+            if (node.empty()) return;
+            for (auto& callback : node.mapped().done)
+                if (callback) callback(texture);
         },
         true);
 }

@@ -123,7 +123,8 @@ public:
     // A texture whose picture is read, decoded and passed through `prepare` on the worker, ahead of
     // the loads already waiting (a picture the screen shows now); only the upload happens on the
     // main thread, where `done` then runs with the texture (cached under the
-    // key like LoadTexture's) or null. A key already cached answers from the cache on delivery.
+    // key like LoadTexture's) or null. A key already cached answers from the cache on delivery; a key
+    // already on its way is decoded once, and `done` runs with the others when it arrives.
     void LoadTextureAsync(std::string_view key, std::function<RgbaImage(RgbaImage)> prepare,
                           std::function<void(TextureHandle)> done);
 
@@ -167,6 +168,12 @@ private:
     AudioDevice* m_audio = nullptr;
     MainThreadQueue* m_queue = nullptr;
     std::map<std::string, std::shared_ptr<Texture>, std::less<>> m_textures;
+    // Textures on their way from LoadTextureAsync, with whoever waits for them.
+    struct TextureWait {
+        MainThreadQueue* queue = nullptr; // where the load delivers
+        std::vector<std::function<void(TextureHandle)>> done;
+    };
+    std::map<std::string, TextureWait, std::less<>> m_textureWaiters;
 
     std::thread::id m_mainThread;
     mutable std::size_t m_mainThreadDecodes = 0;

@@ -247,6 +247,33 @@ TEST_F(ResourcesTest, SoundsBecomeClipsOfTheAudioDeviceNamedAfterTheKey) {
     EXPECT_EQ(tap.Lines().size(), 1u);
 }
 
+// A texture asked for again while it is on its way is decoded once, and every asker gets it.
+TEST_F(ResourcesTest, ATextureAskedForAgainOnItsWayIsDecodedOnce) {
+    Engine engine;
+    resources.SetRenderer(&renderer);
+    std::vector<TextureHandle> got;
+    for (int i = 0; i < 3; ++i)
+        resources.LoadTextureAsync("Textures/Background/bg_2.jpg", nullptr,
+                                   [&got](TextureHandle texture) { got.push_back(std::move(texture)); });
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (got.size() < 3 && std::chrono::steady_clock::now() < giveUp) {
+        engine.Tick(1.0f / 60.0f);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_EQ(got.size(), 3u);
+    EXPECT_EQ(decoder.decodes, 1);
+    ASSERT_TRUE(got[0]);
+    EXPECT_EQ(got[1], got[0]);
+    EXPECT_EQ(got[2], got[0]);
+    EXPECT_EQ(renderer.TextureCount(), 1u);
+    // Once it is in, a new ask is answered from the cache.
+    resources.LoadTextureAsync("Textures/Background/bg_2.jpg", nullptr,
+                               [&got](TextureHandle texture) { got.push_back(std::move(texture)); });
+    ASSERT_EQ(got.size(), 4u);
+    EXPECT_EQ(got[3], got[0]);
+    EXPECT_EQ(decoder.decodes, 1);
+}
+
 TEST_F(ResourcesTest, AsyncSoundArrivesOnTheMainThreadOnALaterFrameInRequestOrder) {
     Engine engine;
     SilentAudioDevice device;
