@@ -108,10 +108,11 @@ if(pyftsubset)
     set(ranges "U+0020-007E,U+00A0-00FF,U+2000-206F,U+20AC,U+2190-21FF,U+2605-2606,U+3000-303F,U+FF00-FFEF")
     execute_process(COMMAND ${pyftsubset} ${latin} "--text-file=${OUT}/texts.txt" "--unicodes=${ranges}"
                             "--output-file=${assets}/Fonts/DejaVuSans.ttf" --layout-features=* --no-hinting
+                            --drop-tables+=FFTM
                     RESULT_VARIABLE latin_rc)
     execute_process(COMMAND ${pyftsubset} ${chinese} --font-number=0 "--text-file=${OUT}/texts.txt"
                             "--unicodes=${ranges}" "--output-file=${assets}/Fonts/wqy-microhei.ttf"
-                            --layout-features=* --no-hinting
+                            --layout-features=* --no-hinting --drop-tables+=FFTM
                     RESULT_VARIABLE chinese_rc)
     file(REMOVE "${OUT}/texts.txt")
 endif()
