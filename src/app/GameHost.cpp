@@ -22,6 +22,7 @@
 #include "backends/sdl/SdlClipboardShareSheet.h"
 #include "backends/sdl/SdlFontRasterizer.h"
 #include "backends/sdl/SdlImageDecoder.h"
+#include "backends/sdl/SdlMixer.h"
 #include "backends/sdl/SdlPlatform.h"
 #include "backends/sdl/SdlRenderer.h"
 #include "backends/sdl/SdlWindow.h"
@@ -248,6 +249,8 @@ std::unique_ptr<GameHost> GameHost::Create(const GameHostOptions& options) {
         Screen::SetSize(size, size);
         p->audio = std::make_unique<SilentAudioDevice>();
     } else {
+        // SDL_mixer opens on its own thread while the window opens, ready for the sound device.
+        SdlMixer::OpenInBackground();
         p->window = SdlWindow::Open(*engine, {"Plumvale", options.width, options.height, false});
         if (!p->window) {
             kLog.Error("no window could be opened; --headless runs without a display");

@@ -2,6 +2,8 @@
 
 #include "backends/SharedLibrary.h"
 
+#include <future>
+#include <mutex>
 #include <type_traits>
 
 namespace pv {
@@ -64,10 +66,25 @@ Loaded Load() {
     return out;
 }
 
+std::future<Loaded>& Opening() {
+    static std::future<Loaded> opening;
+    return opening;
+}
+
+std::once_flag g_opening;
+
 } // namespace
 
+void SdlMixer::OpenInBackground() {
+    std::call_once(g_opening, [] { Opening() = std::async(std::launch::async, Load); });
+}
+
 const SdlMixer* SdlMixer::Get(std::string* error) {
-    static const Loaded loaded = Load();
+    // Whoever comes first starts the opening; every caller waits for the one result.
+    static const Loaded loaded = [] {
+        std::call_once(g_opening, [] { Opening() = std::async(std::launch::deferred, Load); });
+        return Opening().get();
+    }();
     if (!loaded.complete && error) *error = loaded.error;
     return loaded.complete ? &loaded.mixer : nullptr;
 }

@@ -40,6 +40,9 @@ struct SdlMixer {
     // The library's functions, loaded once for the run (thread-safe); null when it or one of the
     // functions is missing, with the reason in `error`.
     static const SdlMixer* Get(std::string* error = nullptr);
+    // Starts opening the library on a thread of its own, so that a sound device made a little later
+    // (after the window) finds it open instead of waiting for it; Get() waits for that thread.
+    static void OpenInBackground();
 };
 
 } // namespace pv
