@@ -190,7 +190,7 @@ async function main() {
     check(d.state !== 'GameOver', 'level 1 ended within a few moves');
     check(d.score > 0, `${moves} moves on level 1 scored nothing`);
     await shot(page, 'web-3-level.png');
-    const kept = { level: d.level, score: d.score, tray: d.tray, tiles: tileCount(d), board: state(d) };
+    const kept = { level: d.level, score: d.score, coins: d.coins, tray: d.tray, tiles: tileCount(d) };
     log(`level 1 after ${moves} moves: score ${kept.score}, tray ${JSON.stringify(kept.tray)}, ${kept.tiles} tiles`);
 
     // 4. Reload: the page keeps the data folder in IndexedDB on its own (a second after a change),
@@ -203,6 +203,7 @@ async function main() {
     check(d.score === kept.score, `after a reload the score is ${d.score}, not ${kept.score}`);
     check(JSON.stringify(d.tray) === JSON.stringify(kept.tray), `after a reload the tray is ${JSON.stringify(d.tray)}, not ${JSON.stringify(kept.tray)}`);
     check(tileCount(d) === kept.tiles, `after a reload the board has ${tileCount(d)} tiles, not ${kept.tiles}`);
+    check(d.coins === kept.coins, `after a reload the player has ${d.coins} coins, not ${kept.coins}`);
     // Level 1 opens its how-to-play window whenever it starts, a resumed start too.
     d = await clearOverlays(page);
     check(d.score === kept.score && d.level === kept.level, 'closing the windows after the reload changed the level or score');
