@@ -98,7 +98,8 @@ TEST_F(FirstLaunch, LoadingThenTheGuidedLevelThenLevelOneWithTheTipsWindow) {
     EXPECT_FALSE(Lists(won["buttons"], "Game/ShopBtn")) << "the completion screen lies over the header";
     EXPECT_FALSE(Showing(driver, kReplay)) << "the guided level cannot be replayed";
 
-    // Level 1 (index 0), and the tips window one second after it is dealt.
+    // Level 1 (index 0) loads under the interstitial; the tips window comes one second after the
+    // advertisement is closed (the game stands still under it).
     Run(driver, "tap " + std::string(kNextLevel));
     Run(driver, "wait 0.5");
     const json first = Run(driver, "dump -");
@@ -108,6 +109,11 @@ TEST_F(FirstLaunch, LoadingThenTheGuidedLevelThenLevelOneWithTheTipsWindow) {
     EXPECT_FALSE(Showing(driver, "Game/GuideText2")) << "the guide's texts end with the guided level";
     EXPECT_FALSE(Showing(driver, "Game/GuideHand"));
     Run(driver, "wait 1");
+    EXPECT_EQ(Run(driver, "dump -")["windows"], json::array());
+    Run(driver, "wait 2");
+    ASSERT_EQ(Run(driver, "dump -")["ads"]["showing"], "interstitial");
+    Run(driver, "tap HouseAd/Close");
+    Run(driver, "wait 1.1");
     EXPECT_EQ(Run(driver, "dump -")["windows"], json::array({UIPath::TipsPanel}));
 }
 

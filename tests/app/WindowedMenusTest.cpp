@@ -376,23 +376,35 @@ TEST_F(WindowedMenus, FirstLaunchGoesOnIntoLevelOneAndOpensTheTipsASecondLater) 
     for (const char* line : {"wait 3", "settle", "tap-tile 0 1 0", "settle", "tap-tile 0 0 0", "settle",
                              "wait 1.5", "tap-tile 0 -1 0", "settle", "wait 4"})
         game.Ok(line);
-    // Next: level 1 loads under the interstitial. The driver's clock, in steps of 0.05 s of game
-    // time from here on, tells when it loaded and when the tips window opened over it.
+    // Next: level 1 loads under the interstitial, and the game stands still under it as a paused
+    // app does. The driver's clock, in steps of 0.05 s from here on, tells when it loaded, when the
+    // advertisement was closed (as soon as it can be) and when the tips window opened.
+    const std::size_t heard = game.Json("audio")["recentEffects"].size();
     game.Ok("tap Game/CompletePanel/Panel/SuccessObj/NextLevel");
-    double now = 0, loaded = -1, opened = -1;
-    for (int step = 0; step < 100 && opened < 0; ++step) {
+    double now = 0, loaded = -1, closed = -1, opened = -1;
+    for (int step = 0; step < 200 && opened < 0; ++step) {
         game.Ok("wait 0.05");
         now += 0.05;
         const json state = game.Json("dump -");
         if (loaded < 0 && AnySent(state, "LoadLevel", "0")) loaded = now;
         if (HasWindow(state, "Prefabs/TipsPanel")) opened = now;
+        if (closed < 0 && Has(state["buttons"], "HouseAd/Close")) {
+            // Nothing of the game was heard under the advertisement but the Next button's click.
+            const json recent = game.Json("audio")["recentEffects"];
+            ASSERT_LT(heard, recent.size());
+            EXPECT_EQ(
+                json(std::vector<json>(recent.begin() + static_cast<std::ptrdiff_t>(heard), recent.end())),
+                json::array({"click"}));
+            game.Ok("tap HouseAd/Close");
+            closed = now;
+        }
     }
     ASSERT_GE(loaded, 0) << "level 1 never loaded";
+    ASSERT_GE(closed, 0) << "the interstitial never showed its close button";
     ASSERT_GE(opened, 0) << "the tips window never opened";
-    EXPECT_NEAR(opened - loaded, 1.0, 0.15);
-    // Once the interstitial is closed the player is on level 1 with the tips window over it.
-    game.Ok("wait 3");
-    if (game.Json("dump -")["ads"]["showing"] == "interstitial") game.Ok("tap HouseAd/Close");
+    EXPECT_GT(closed - loaded, 2.5) << "the advertisement shows its close button after 3 s";
+    EXPECT_NEAR(opened - closed, 1.0, 0.15);
+    // The player is on level 1 with the tips window over it.
     game.Ok("wait 1");
     const json state = game.Json("dump -");
     EXPECT_EQ(state["level"], 0);

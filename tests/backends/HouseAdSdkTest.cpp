@@ -5,6 +5,7 @@
 
 #include "backends/headless/ScriptedPointer.h"
 #include "engine/res/Resources.h"
+#include "engine/scene/Component.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/Node.h"
 #include "engine/ui/Button.h"
@@ -81,7 +82,41 @@ protected:
     std::vector<std::string> heard;
 };
 
+// What the game's objects hear of application pauses.
+class PauseLog : public Component {
+public:
+    std::vector<bool> heard;
+    void OnApplicationPause(bool paused) override { heard.push_back(paused); }
+};
+
 } // namespace
+
+TEST_F(HouseAdSdkTest, TheGameStandsStillAsAPausedAppWhileACreativeShows) {
+    auto* log = Node::Create("Game")->AddComponent<PauseLog>();
+    for (const AdFormat format : {AdFormat::Interstitial, AdFormat::Rewarded}) {
+        SCOPED_TRACE(format == AdFormat::Rewarded ? "rewarded" : "interstitial");
+        log->heard.clear();
+        HouseAdSdk& ads = Make();
+        Loaded(format);
+        if (format == AdFormat::Rewarded)
+            ads.ShowRewardedAd(kUnit, "Game_Over");
+        else
+            ads.ShowInterstitial(kUnit, "Level_Complete");
+        EXPECT_TRUE(engine.ApplicationPaused());
+        EXPECT_EQ(log->heard, std::vector<bool>{true});
+        const double gameTime = engine.GetClock().Time();
+        engine.RunFor(5.5, kFrame); // the creative's own countdowns run on real time
+        EXPECT_EQ(engine.GetClock().Time(), gameTime);
+        ASSERT_TRUE(ads.Current());
+        EXPECT_TRUE(ads.Current()->closable);
+        ASSERT_TRUE(ads.Close());
+        EXPECT_FALSE(engine.ApplicationPaused());
+        EXPECT_EQ(log->heard, (std::vector<bool>{true, false}));
+        EXPECT_EQ(engine.GetClock().TimeScale(), 1.0f);
+        engine.RunFor(0.5, kFrame);
+        EXPECT_NEAR(engine.GetClock().Time() - gameTime, 0.5, 0.02);
+    }
+}
 
 TEST_F(HouseAdSdkTest, LoadsReportAfterTheirTimeAsTheFillSays) {
     struct Case {

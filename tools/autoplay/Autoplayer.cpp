@@ -129,9 +129,10 @@ bool Autoplayer::SeeOffAdvertisement() {
 }
 
 bool Autoplayer::WaitForDeal() {
-    // The loading screen, the switch to the game scene and the layers flying in.
+    // The loading screen, the switch to the game scene and the layers flying in. The game stands
+    // still under an advertisement, so one shown as the level loads is seen off first.
     for (double waited = 0; waited < kDealLimit; waited += kTapPause) {
-        if (!Command("settle") || !Look()) return false;
+        if (!Command("settle") || !Look() || !SeeOffAdvertisement()) return false;
         if (m_view.Dealt() && !m_view.Over()) return true;
         if (!Wait(kTapPause)) return false;
     }

@@ -280,6 +280,7 @@ void HouseAdSdk::StartShow(AdFormat format, const std::string& adUnitId, const s
     m_nextCreative = (m_nextCreative + 1) % kCreatives;
     EnsureClockObject();
     BuildOverlay();
+    HoldGame(true);
     m_engine.GetInput().SetBackKeyTaker([weak = std::weak_ptr<HouseAdSdk*>(m_self)] {
         auto sdk = weak.lock();
         return sdk && (*sdk)->TakeBackKey();
@@ -331,10 +332,26 @@ bool HouseAdSdk::Close() {
     if (format == AdFormat::Rewarded && !m_show->rewarded) kLog.Debug("rewarded advertisement skipped");
     m_show.reset();
     DropOverlay();
+    HoldGame(false);
     Post([format, info](HouseAdSdk& sdk) {
         if (const auto& hidden = sdk.m_callbacks.hidden) hidden(format, info);
     });
     return true;
+}
+
+void HouseAdSdk::HoldGame(bool hold) {
+    if (hold == (m_heldTimeScale >= 0)) return;
+    Clock& clock = m_engine.GetClock();
+    if (hold) {
+        m_heldTimeScale = clock.TimeScale();
+        clock.SetTimeScale(0);
+        m_engine.SetApplicationPaused(true);
+        return;
+    }
+    // The game goes on first, so what the hidden notification starts counts game time again.
+    clock.SetTimeScale(m_heldTimeScale);
+    m_heldTimeScale = -1;
+    m_engine.SetApplicationPaused(false);
 }
 
 bool HouseAdSdk::TakeBackKey() {

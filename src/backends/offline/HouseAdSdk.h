@@ -9,7 +9,10 @@
 //
 // An interstitial shows its close button after 3 s; a rewarded advertisement counts down 5 s,
 // reports the reward and then shows its close button; skipping it before (its skip button or the
-// back key) reports hidden without a reward. A tap on the creative reports clicked. Every
+// back key) reports hidden without a reward. A tap on the creative reports clicked. While a
+// creative covers the screen the game stands still, as a phone pauses an app under a full-screen
+// advertisement: the application is reported paused and game time stops (delayed calls, timed
+// sequences and tweens wait), both until the advertisement is closed. Every
 // notification runs on the main thread, on a later frame than the call that caused it, the way a
 // vendor's SDK reports. Its clock is the engine's real time, so a paused game does not stop it.
 
@@ -133,6 +136,8 @@ private:
     };
 
     double Now() const;
+    // Pauses the game under a creative (true) and lets it go on when the creative goes (false).
+    void HoldGame(bool hold);
     std::string Text(std::string_view key) const;
     void Load(AdFormat format, const std::string& adUnitId);
     void PrefetchPictures();
@@ -164,6 +169,7 @@ private:
     // Scene objects: the per-frame clock (kept for the run) and the overlay of the current show.
     NodeRef m_clockNode;
     NodeRef m_overlayNode;
+    float m_heldTimeScale = -1; // the game's time scale before a creative stopped it; < 0: not held
     // Lets posts and the clock object tell whether the SDK still exists.
     std::shared_ptr<HouseAdSdk*> m_self;
 };
