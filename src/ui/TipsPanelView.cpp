@@ -13,6 +13,7 @@
 #include "ui/ClickAudio.h"
 #include "ui/ColorGradualChange.h"
 #include "ui/TipsPanel.h"
+#include "ui/TipsPanelLayout.h"
 #include "ui/UIPath.h"
 #include "ui/ViewBuilder.h"
 
@@ -22,23 +23,29 @@ namespace {
 using P = TipsPanelView::Part;
 using V = ViewBuilder;
 
-// Layout, in units of the 1080 x 1920 reference screen, origin at the panel's centre, y up.
+// Layout, in units of the 1080 x 1920 reference screen, origin at the panel's centre, y up. The
+// parts above the balance keep their distance from the panel's top edge, those below it from its
+// bottom edge; without the balance band the panel is that much shorter (TipsPanelLayout).
 constexpr Vec2 kPanel{0, 0};
-constexpr Vec2 kPanelSize{960, 1400};
-constexpr Vec2 kHeader{0, 640};
+constexpr float kPanelWidth = 960;
+constexpr float kPanelHeight = 1400; // with the balance band
+constexpr float kBalanceBand = 195;  // what the balance and bonus lines add between demo and rules
+constexpr float kHeaderFromTop = 60; // centre below the top edge
+constexpr float kDemoFromTop = 440;  // centre below the top edge
 constexpr Vec2 kHeaderSize{820, 170};
-constexpr Vec2 kDemo{0, 260};
 constexpr Vec2 kDemoSize{860, 580};
 constexpr Vec2 kBoard{0, 70};
 constexpr Vec2 kTray{0, -170};
 constexpr Vec2 kTraySize{740, 136};
 // The tray's slots run from -336 to 240 around the tiles' parent; this centres them on the tray.
 constexpr Vec2 kTrayTiles{48, 0};
-constexpr Vec2 kBalance{0, -110};
-constexpr Vec2 kBonus{0, -200};
-constexpr Vec2 kRules{0, -380};
+constexpr float kBalanceBelowDemo = 370; // centre below the demo's centre
+constexpr float kBonusBelowDemo = 460;
+// The floating added amount rises inside the demo, from just above the tray.
+constexpr Vec2 kBalanceAdd{0, -50};
+constexpr float kRulesFromBottom = 320; // centre above the bottom edge
 constexpr Vec2 kRulesSize{840, 250};
-constexpr Vec2 kClose{0, -590};
+constexpr float kCloseFromBottom = 110;
 constexpr Vec2 kCloseSize{460, 130};
 constexpr float kPicture = 91.0f;
 constexpr float kCorner = 14.0f;
@@ -97,22 +104,40 @@ TipCardGroup* BuildLayer(Node* parent, const std::shared_ptr<Font>& font) {
     return group;
 }
 
+// Places the panel's parts for a panel with or without the balance band.
+void LayPanel(Node* panel, bool withBalance) {
+    const float height = kPanelHeight - (withBalance ? 0 : kBalanceBand);
+    const float top = height / 2;
+    const float bottom = -height / 2;
+    const float demoY = top - kDemoFromTop;
+    panel->sizeDelta = {kPanelWidth, height};
+    const auto place = [panel](const char* part, float y) {
+        if (Node* node = panel->Find(part)) node->anchoredPosition = {0, y};
+    };
+    place("Header", top - kHeaderFromTop);
+    place(P::Demo, demoY);
+    place(P::BalanceObj, demoY - kBalanceBelowDemo);
+    place(P::BonusText, demoY - kBonusBelowDemo);
+    place(P::Rules, bottom + kRulesFromBottom);
+    place(P::CloseBtn, bottom + kCloseFromBottom);
+}
+
 void BuildDemo(Node* panel, const std::shared_ptr<Font>& font) {
-    Node* demo = V::Place(P::Demo, panel, kDemo, kDemoSize);
+    Node* demo = V::Place(P::Demo, panel, {}, kDemoSize);
     V::Picture(demo, "tips_board", kDemoBack);
     Node* board = V::Place(P::Board, demo, kBoard, {0, 0});
     Node* tray = V::Place("TrayBack", demo, kTray, kTraySize);
     V::Picture(tray, "tips_tray", kTrayBack);
     Node* tiles = V::Place(P::Tray, tray, kTrayTiles, {0, 0});
 
-    Node* balance = V::Place(P::BalanceObj, panel, kBalance, {320, 92});
+    Node* balance = V::Place(P::BalanceObj, panel, {}, {320, 92});
     V::Picture(balance, "button_green", kGreen);
     Node* sign = V::Place("Dollar", balance, {-112, 4}, {70, 70});
     V::Picture(sign, "button_round_orange", kOrange);
     V::Label("Sign", sign, font, 44, "$");
     Text* amount = V::Label(P::BalanceText, V::Place("Amount", balance, {40, 4}, {220, 80}), font, 48);
 
-    Node* bonus = V::Place(P::BonusText, panel, kBonus, {820, 60});
+    Node* bonus = V::Place(P::BonusText, panel, {}, {820, 60});
     V::Localized(V::Label("Text", bonus, font, 36, {}, kCash), LocalizationKeys::ComboBonus);
 
     auto* controller = demo->AddComponent<TipController>();
@@ -122,8 +147,10 @@ void BuildDemo(Node* panel, const std::shared_ptr<Font>& font) {
     controller->BalanceText = amount;
     controller->BonusText = bonus;
     controller->LayerTemplate = [font](Node* where) { return BuildLayer(where, font); };
-    controller->BalanceAddObj = [font](Node* where) {
-        Node* rise = V::Place("BalanceAdd", where, {0, 60}, {260, 70});
+    // The added amount rises over the demo rather than from the balance below it, so it stays
+    // on the mat instead of crossing its bottom edge.
+    controller->BalanceAddObj = [font, mat = NodeRef(demo)](Node* where) {
+        Node* rise = V::Place("BalanceAdd", mat ? mat.Get() : where, kBalanceAdd, {260, 70});
         return V::Label("Text", rise, font, 44, {}, kCash);
     };
 }
@@ -137,9 +164,9 @@ Node* TipsPanelView::Build(Node* parent, const std::shared_ptr<Font>& font) {
     dim->SetColor(kBackdrop);
     dim->SetRaycastTarget(true);
 
-    Node* panel = V::Place(P::Panel, root, kPanel, kPanelSize);
+    Node* panel = V::Place(P::Panel, root, kPanel, {kPanelWidth, kPanelHeight});
     V::Picture(panel, "panel", kPanelColor, ViewBuilder::kWhite, /*raycast=*/true);
-    Node* ribbon = V::Place("Header", panel, kHeader, kHeaderSize);
+    Node* ribbon = V::Place("Header", panel, {}, kHeaderSize);
     V::Picture(ribbon, "panel_header", kRibbon);
     Node* title = V::Place(P::Title, ribbon, {0, 6}, {kHeaderSize.x - 240, kHeaderSize.y - 40});
     Text* heading = V::Label("Text", title, font, 58);
@@ -148,13 +175,20 @@ Node* TipsPanelView::Build(Node* parent, const std::shared_ptr<Font>& font) {
 
     BuildDemo(panel, font);
 
-    Node* rules = V::Place(P::Rules, panel, kRules, kRulesSize);
+    Node* rules = V::Place(P::Rules, panel, {}, kRulesSize);
     V::Localized(V::Label("Text", rules, font, 34, {}, kInk, /*wrap=*/true), LocalizationKeys::HowToPlayText);
 
     // Its handler plays no sound: the button's own ClickAudio clicks.
-    Node* close = V::MakeClickButton(P::CloseBtn, panel, kClose, kCloseSize, "button_green", kGreen);
+    Node* close = V::MakeClickButton(P::CloseBtn, panel, {}, kCloseSize, "button_green", kGreen);
     V::Localized(V::Label("Text", close, font, 50), LocalizationKeys::Close);
     V::Jelly(close, "button_green", kGreen);
+
+    LayPanel(panel, true);
+    auto* layout = panel->AddComponent<TipsPanelLayout>();
+    layout->Balance = panel->Find(P::BalanceObj);
+    layout->Lay = [ref = NodeRef(panel)](bool withBalance) {
+        if (Node* laid = ref.Get()) LayPanel(laid, withBalance);
+    };
 
     auto* window = root->AddComponent<TipsPanel>();
     window->EscapeType = WindowEscapeType::Close;

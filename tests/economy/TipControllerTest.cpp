@@ -9,12 +9,15 @@
 #include "economy/TipCardGroup.h"
 #include "economy/TipController.h"
 #include "engine/ui/Text.h"
+#include "services/EventManager.h"
+#include "services/EventName.h"
 #include "ui/UIManager.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace pv;
@@ -39,6 +42,17 @@ protected:
         if (demo.size() != 1) return nullptr;
         demo[0]->Script = script;
         return demo[0];
+    }
+    // Where a node's rectangle lies on the canvas: bottom and top edges, in world units.
+    static std::pair<float, float> Span(const Node* node) {
+        const Rect local = node->LocalRect();
+        return {node->LocalToWorld(local.Min()).y, node->LocalToWorld(local.Max()).y};
+    }
+    static Node* PanelPart(const char* part) {
+        return UIManager::Instance()
+            .GetUI(UIPath::TipsPanel)
+            ->GetNode()
+            ->Find(*part ? std::string("Panel/") + part : std::string("Panel"));
     }
     static std::vector<std::int32_t> Tray(const TipController& demo) {
         std::vector<std::int32_t> values;
@@ -119,6 +133,52 @@ TEST_F(TipDemo, TheBalanceGrowsWithLongChainsOnlyInThePerMergeCashMode) {
         EXPECT_EQ(demo->BalanceText.Get()->GetText(), "99.01");
         game.reset();
     }
+}
+
+TEST_F(TipDemo, TheWindowClosesUpWithoutTheBalanceAndTheAddedAmountRisesOnTheMat) {
+    // The same four-merge chain as above.
+    TipLevel script;
+    script.CardList = {{{-2, 0, 4}, {-1, 0, 3}, {0, 0, 2}, {1, 0, 1}, {2, 0, 1}, {3, 0, 6}}};
+    script.PlayStepList = {{-2, 0}, {-1, 0}, {0, 0}, {1, 0}, {2, 0}, {3, 0}};
+    TipController* demo = Open(script, false);
+    ASSERT_NE(demo, nullptr);
+    game->RunFor(1.0); // the window has grown to its size
+    const auto gap = [] { return Span(PanelPart("Demo")).first - Span(PanelPart("Rules")).second; };
+    EXPECT_LT(gap(), 60) << "no empty band where the hidden balance would be";
+    const float shortPanel = PanelPart("")->LocalRect().height;
+
+    // The cash mode coming on while the window is open makes room for the balance and its bonus.
+    PlayerDataModule::Instance().SetShowBalance(true);
+    EventManager::Instance().TriggerEvent(EventName::UI_BALANCE_REFRESH);
+    game->RunFor(0.1);
+    const auto [demoBottom, demoTop] = Span(PanelPart("Demo"));
+    const float rulesTop = Span(PanelPart("Rules")).second;
+    for (const char* part : {"BalanceObj", "BonusText"}) {
+        SCOPED_TRACE(part);
+        const auto [bottom, top] = Span(PanelPart(part));
+        EXPECT_LT(top, demoBottom);
+        EXPECT_GT(bottom, rulesTop);
+    }
+    EXPECT_GT(PanelPart("")->LocalRect().height, shortPanel);
+
+    // The chain's "+ 0.04" rises and fades without leaving the mat.
+    bool seen = false;
+    for (double t = 0; t < 5 * kStep + 2.5; t += 0.05) {
+        game->RunFor(0.05);
+        std::vector<Text*> texts;
+        PanelPart("")->GetComponentsInChildren(texts);
+        for (const Text* text : texts) {
+            if (text->GetText().rfind("+ ", 0) != 0) continue;
+            if (!seen) {
+                EXPECT_EQ(demo->BalanceText.Get()->GetText(), "99.05");
+            }
+            seen = true;
+            const auto [bottom, top] = Span(text->GetNode());
+            EXPECT_GE(bottom, demoBottom) << "at " << t << " s";
+            EXPECT_LE(top, demoTop) << "at " << t << " s";
+        }
+    }
+    EXPECT_TRUE(seen) << "the chain showed its added amount";
 }
 
 } // namespace
