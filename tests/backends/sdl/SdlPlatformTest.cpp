@@ -34,12 +34,14 @@ TEST(SdlPlatform, DeviceIdIsKeptInTheDataFolder) {
     ASSERT_EQ(first.size(), 36u);
     EXPECT_EQ(first[14], '4');
     EXPECT_NE(std::string("89ab").find(first[19]), std::string::npos);
-    EXPECT_EQ(std::filesystem::status(folder.Path() / "device_id").permissions() & std::filesystem::perms::all,
+    EXPECT_EQ(std::filesystem::status(folder.Path() / "device_id").permissions() &
+                  std::filesystem::perms::all,
               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     EXPECT_EQ(SdlPlatform({"a", "1", folder.Path()}, nullptr).DeviceUniqueId(), first);
     // An id of an older install (32 hexadecimal digits) is kept.
     std::ofstream(folder.Path() / "device_id") << "0123456789abcdef0123456789abcdef\n";
-    EXPECT_EQ(SdlPlatform({"a", "1", folder.Path()}, nullptr).DeviceUniqueId(), "0123456789abcdef0123456789abcdef");
+    EXPECT_EQ(SdlPlatform({"a", "1", folder.Path()}, nullptr).DeviceUniqueId(),
+              "0123456789abcdef0123456789abcdef");
     // A damaged file gives a fresh id, not a broken one.
     std::ofstream(folder.Path() / "device_id") << "garbage";
     const std::string fresh = SdlPlatform({"a", "1", folder.Path()}, nullptr).DeviceUniqueId();
@@ -100,6 +102,27 @@ TEST(SdlPlatform, HeadlessLoopRunsFixedFramesAndEndsAfterTheFrameThatQuits) {
     const SdlRunStats quit = host.Run(engine, 0);
     EXPECT_TRUE(quit.quitRequested);
     EXPECT_EQ(quit.frames, 3u);
+}
+
+// The browser drives the frames: each is the real time since the last, cut to 0.1 s after a stall;
+// a page cannot close itself, so there a request to quit leaves the game running.
+TEST(SdlPlatform, FramesDrivenFromOutsideTakeRealTimeCutShortAndAPageKeepsRunningOnQuit) {
+    Engine engine;
+    SdlPlatformOptions page;
+    page.canQuit = false;
+    SdlPlatform host(page, nullptr);
+    for (const double seconds : {0.016, 0.5, -1.0, 0.034})
+        EXPECT_TRUE(host.Frame(engine, seconds));
+    EXPECT_NEAR(engine.GetClock().RealTime(), 0.016 + 0.1 + 0.0 + 0.034, 1e-4);
+
+    host.Quit();
+    EXPECT_FALSE(host.QuitRequested());
+    EXPECT_TRUE(host.Frame(engine, 0.016));
+
+    SdlPlatform desktop({}, nullptr);
+    desktop.Quit();
+    EXPECT_TRUE(desktop.QuitRequested());
+    EXPECT_FALSE(desktop.Frame(engine, 0.016));
 }
 
 } // namespace
