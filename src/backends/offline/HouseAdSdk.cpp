@@ -208,14 +208,13 @@ void HouseAdSdk::Load(AdFormat format, const std::string& adUnitId) {
 
 void HouseAdSdk::PrefetchPictures() {
     // Decoded off the main thread while the advertisement loads, so showing it decodes nothing: the
-    // creatives of the next two shows (an interstitial and a rewarded one may follow each other)
-    // and the interface pictures of the overlay. Each lands in the loader's texture cache.
+    // creative of the next show and the interface pictures of the overlay, each into the loader's
+    // texture cache. One creative only (2 MiB as a texture): the game loads again after every show,
+    // which decodes the one after it.
     Resources* resources = m_options.resources ? m_options.resources : Resources::TryCurrent();
     if (!resources) return;
-    std::vector<std::string> keys{"Textures/UI/white_rounded", "Textures/UI/button_orange",
-                                  "Textures/UI/close"};
-    for (int i = 0; i < 2; ++i)
-        keys.push_back(CreativeKey((m_nextCreative + i) % kCreatives));
+    const std::vector<std::string> keys{"Textures/UI/white_rounded", "Textures/UI/button_orange",
+                                        "Textures/UI/close", CreativeKey(m_nextCreative)};
     for (const std::string& key : keys)
         resources->LoadTextureAsync(key, nullptr, nullptr);
 }
