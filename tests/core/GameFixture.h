@@ -1,8 +1,7 @@
 #pragma once
 // The whole game screen on a headless engine: the level controller with its screen, the board and
 // the tray, the player data over the stores a test hands in, levels read from a resource folder,
-// the shipped reward and shop windows, and stand-ins that only note what they were opened with for
-// the windows of the menus. Played with a scripted finger.
+// the shipped reward, shop and menu windows. Played with a scripted finger.
 //
 //     ResourceFolder resources;                 // the committed levels and texts, and a test's own
 //     MemoryPreferenceStore prefs;
@@ -42,7 +41,6 @@
 #include "shell/GameManager.h"
 #include "ui/MenuWindows.h"
 #include "ui/TipsPanelView.h"
-#include "ui/UIBase.h"
 #include "ui/UIManager.h"
 #include "ui/UIPath.h"
 
@@ -82,22 +80,6 @@ public:
 
 private:
     TempFolder m_folder;
-};
-
-// A window that only notes the path and the arguments it was opened with.
-class NotedWindow : public UIBase {
-public:
-    struct Opening {
-        std::string Path;
-        UIParams Parm;
-    };
-    std::string Path;
-    std::vector<Opening>* Journal = nullptr;
-
-protected:
-    void OnShow(const UIParams& Parm) override {
-        if (Journal) Journal->push_back({Path, Parm});
-    }
 };
 
 // What the level's tiles are: (layer, x, y, value) of every board tile, in layer order.
@@ -214,7 +196,6 @@ public:
     }
 
     Templates templates;
-    std::vector<NotedWindow::Opening> Windows;
 
 private:
     DirectoryResourceFiles m_files;
