@@ -80,6 +80,9 @@
 #include <algorithm>
 
 #include <fmt/format.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace pv {
 namespace {
@@ -352,6 +355,17 @@ std::unique_ptr<GameHost> GameHost::Create(const GameHostOptions& options) {
     };
     coverWindow();
     p->engine->AddFrameHook(coverWindow);
+#ifdef __GLIBC__
+    // Once the loader has gone quiet and its results are packed, what the decodes freed goes back to
+    // the system: glibc keeps freed blocks below the mmap threshold (tile faces, interface
+    // pictures) in its arenas otherwise. Some 0.3 ms, once after each burst of loads.
+    p->engine->AddFrameHook(
+        [resources = p->resources.get(), deliveries = &p->deliveries, busy = true]() mutable {
+            const bool loading = resources->Loading() || deliveries->Pending() > 0;
+            if (busy && !loading) malloc_trim(0);
+            busy = loading;
+        });
+#endif
     if (options.headless || options.awaitLoads)
         p->engine->SetBeforeFrame([resources = p->resources.get()] { resources->WaitForLoads(); });
     p->atlas = std::make_unique<TextureAtlas>(&p->Renderer());

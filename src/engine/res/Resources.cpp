@@ -316,6 +316,11 @@ void Resources::WaitForLoads() {
         lock, [this] { return m_stopping || (m_running == 0 && m_jobs[0].empty() && m_jobs[1].empty()); });
 }
 
+bool Resources::Loading() const {
+    std::lock_guard lock(m_jobsMutex);
+    return m_running > 0 || !m_jobs[0].empty() || !m_jobs[1].empty();
+}
+
 void Resources::LoadSoundAsync(std::string_view key, std::function<void(SoundHandle)> done) {
     MainThreadQueue* queue = DeliveryQueue();
     if (!queue) {

@@ -132,6 +132,8 @@ public:
     // then run at the start of the next frame). For scripted runs, which step frames far faster than
     // real time: a script then plays the same however fast the machine decodes.
     void WaitForLoads();
+    // Whether a load asked for is still being read or decoded (its result not yet handed over).
+    bool Loading() const;
     // Pictures decoded on the thread that made these resources (the main thread), so far: each one
     // held up a frame, or the start before the first one. Every such decode also logs one line.
     std::size_t MainThreadDecodes() const { return m_mainThreadDecodes; }
@@ -178,7 +180,7 @@ private:
     std::thread::id m_mainThread;
     mutable std::size_t m_mainThreadDecodes = 0;
 
-    std::mutex m_jobsMutex;
+    mutable std::mutex m_jobsMutex;
     std::condition_variable m_jobsReady;
     std::condition_variable m_jobsDone; // a job finished: for WaitForLoads
     std::deque<Job> m_jobs[2];          // by lane
