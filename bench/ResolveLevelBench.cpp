@@ -9,9 +9,10 @@
 
 namespace {
 
-// From the smallest regular level to the largest boards the game can show, easy to hard.
-constexpr std::pair<int, int> kLevels[] = {{20, 3},  {36, 4},  {45, 4},  {60, 6}, {90, 6},
-                                           {120, 7}, {150, 8}, {180, 8}, {210, 9}};
+// From the smallest regular level to the largest boards the game can show, easy to hard, then a
+// board four times the largest with twice its values, which shows how the cost grows.
+constexpr std::pair<int, int> kLevels[] = {{20, 3},  {36, 4},  {45, 4},  {60, 6},  {90, 6},
+                                           {120, 7}, {150, 8}, {180, 8}, {210, 9}, {600, 16}};
 
 void BM_ResolveLevel(benchmark::State& state) {
     pv::Log::SetSink([](pv::LogLevel, std::string_view) {});
@@ -25,16 +26,17 @@ void BM_ResolveLevel(benchmark::State& state) {
 }
 BENCHMARK(BM_ResolveLevel)->DenseRange(0, static_cast<int>(std::size(kLevels)) - 1);
 
-// The whole table per iteration, so one median stands for a mixed run of levels.
+// The whole table per iteration (the regular levels only), so one median stands for a mixed run of levels.
 void BM_ResolveLevelTable(benchmark::State& state) {
     pv::Log::SetSink([](pv::LogLevel, std::string_view) {});
     for (auto _ : state) {
-        for (const auto& [total, size] : kLevels) {
+        for (std::size_t i = 0; i + 1 < std::size(kLevels); ++i) {
+            const auto [total, size] = kLevels[i];
             auto pool = pv::CardController::ResolveLevel(total, size, 0);
             benchmark::DoNotOptimize(pool);
         }
     }
-    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(std::size(kLevels)));
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(std::size(kLevels) - 1));
     pv::Log::SetSink({});
 }
 BENCHMARK(BM_ResolveLevelTable);

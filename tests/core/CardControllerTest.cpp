@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,6 +42,81 @@ public:
     }
     std::vector<std::string> lines;
 };
+
+// The pool rule step by step, nothing worked out ahead: the split sequence from `first` tiles of
+// the highest value.
+class ReferenceSplit {
+public:
+    ReferenceSplit(int size, long long first) : counts(static_cast<std::size_t>(size), 0), tiles(first) {
+        counts[0] = first;
+    }
+    // One split; false (and nothing split) when the top holds fewer than 2 tiles.
+    bool Step() {
+        if (counts[0] < 2) return false;
+        const int a = SplitIndex();
+        counts[static_cast<std::size_t>(a)] -= 1;
+        counts[static_cast<std::size_t>(a) + 1] += 2;
+        ++tiles;
+        return true;
+    }
+    bool Spread() const {
+        for (std::size_t j = 1; j < counts.size(); ++j)
+            if (counts[j] > counts[0]) return true;
+        return false;
+    }
+    std::vector<std::int32_t> Pool() const {
+        std::vector<std::int32_t> pool;
+        const int size = static_cast<int>(counts.size());
+        for (int i = 0; i < size; ++i)
+            for (long long n = 0; n < counts[static_cast<std::size_t>(i)]; ++n)
+                pool.push_back(size - i);
+        return pool;
+    }
+    std::vector<long long> counts;
+    long long tiles;
+
+private:
+    // The steepest drop (the first of equals), else the last of the fullest counts above the
+    // bottom, unless that is the one just above a bottom crowded by more than 6 extra tiles.
+    int SplitIndex() const {
+        const int last = static_cast<int>(counts.size()) - 2;
+        auto c = [this](int j) { return counts[static_cast<std::size_t>(j)]; };
+        int a = 0;
+        long long drop = 0;
+        for (int j = 0; j <= last; ++j)
+            if (c(j) - c(j + 1) > drop) {
+                drop = c(j) - c(j + 1);
+                a = j;
+            }
+        long long m = c(0);
+        for (int j = 0; j <= last; ++j)
+            m = std::max(m, c(j));
+        int b = 0;
+        for (int j = 0; j <= last; ++j)
+            if (c(j) == m) b = j;
+        if (a == 0 && b != 0 && !(b == last && c(last + 1) > m + 6)) a = b;
+        return a;
+    }
+};
+
+int FloorLog2(int total) {
+    return static_cast<int>(std::floor(std::log(total) / std::log(2.0)));
+}
+
+// The whole search by the rule: every offset from `offset` on, split out in full.
+std::optional<std::vector<std::int32_t>> ReferencePool(int total, int size, int offset) {
+    if (total < 1 || total > CardController::kMaxPoolTiles || size < 2 || size > total) return std::nullopt;
+    const int k = FloorLog2(total);
+    for (int o = offset;; ++o) {
+        const auto first = static_cast<long long>(std::nearbyint(std::pow(2.0, k - o))); // ties to even
+        if (first == 0) return std::nullopt;
+        if (first + size > total) continue;
+        ReferenceSplit split(size, first);
+        while (split.tiles < total && split.Step()) {
+        }
+        if (split.tiles == total && split.Spread()) return split.Pool();
+    }
+}
 
 } // namespace
 
@@ -114,4 +191,64 @@ TEST(ResolveLevel, EveryAcceptedPoolMergesBackToTopTiles) {
             EXPECT_EQ(top & (top - 1), 0) << total << "," << size;
         }
     }
+}
+
+TEST(ResolveLevel, SameAsSplittingEveryOffsetInFull) {
+    // Every small board, every size up to past the largest a level uses, offsets before, at and
+    // past the one taken.
+    for (int total = -1; total <= 200; ++total)
+        for (int size = 0; size <= 18; ++size)
+            for (int offset : {-3, 0, 1, 2, 5}) {
+                SCOPED_TRACE(std::to_string(total) + " tiles, " + std::to_string(size) + " values, offset " +
+                             std::to_string(offset));
+                ASSERT_EQ(CardController::ResolveLevel(total, size, offset, /*quiet=*/true),
+                          ReferencePool(total, size, offset));
+            }
+}
+
+TEST(ResolveLevel, SameAsSplittingWhereASequenceChangesItsAnswer) {
+    // A split sequence is the same for every board; the board's total only says where it is
+    // read. Walk each one (2 to 16 values, 2^0 to 2^16 top tiles) up to the largest board, and
+    // wherever the answer it gives changes (the spread appears or goes, the top runs out) ask for
+    // boards of one tile fewer and exactly that many, starting the search at that sequence.
+    for (int size = 2; size <= 16; ++size)
+        for (int exponent = 0; exponent <= 16; ++exponent) {
+            const long long first = 1LL << exponent;
+            ReferenceSplit split(size, first);
+            ReferenceSplit before = split; // one split earlier
+            bool spreadBefore = false;
+            for (;;) {
+                const auto total = static_cast<int>(split.tiles);
+                const bool spread = split.Spread();
+                const bool runsOut = split.counts[0] < 2;
+                if (spread != spreadBefore || runsOut) {
+                    // At t tiles the search keeps this sequence when it reaches t spread; else it goes
+                    // on as if started at the next offset. Past where the top runs out it never keeps it.
+                    const struct {
+                        int t;
+                        bool kept;
+                        const ReferenceSplit* state;
+                    } reads[] = {{total - 1, spreadBefore, &before},
+                                 {total, spread, &split},
+                                 {total + 1, false, nullptr}};
+                    for (const auto& r : reads) {
+                        if (r.t > total && !runsOut) continue;
+                        if (r.t < first || r.t > CardController::kMaxPoolTiles) continue;
+                        SCOPED_TRACE(std::to_string(r.t) + " tiles, " + std::to_string(size) +
+                                     " values, from " + std::to_string(first) + " top tiles");
+                        const int offset = FloorLog2(r.t) - exponent;
+                        const auto pool = CardController::ResolveLevel(r.t, size, offset, /*quiet=*/true);
+                        if (r.kept && first + size <= r.t)
+                            EXPECT_EQ(pool, r.state->Pool());
+                        else
+                            EXPECT_EQ(pool,
+                                      CardController::ResolveLevel(r.t, size, offset + 1, /*quiet=*/true));
+                    }
+                }
+                if (split.tiles >= CardController::kMaxPoolTiles || runsOut) break;
+                before = split;
+                spreadBefore = spread;
+                split.Step();
+            }
+        }
 }
