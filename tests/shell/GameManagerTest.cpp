@@ -5,6 +5,7 @@
 #include "services/EventName.h"
 #include "shell/MessagePanel.h"
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -94,7 +95,12 @@ TEST_F(GameManagerTest, MissingOrDamagedRecordCountsAsTheFirstDay) {
         PlayerPrefsUtil::SetString(GameDefine::AppFirstOpen, c.stored);
         errors.clear();
         EXPECT_TRUE(Manager()->IsFirstDayLogin(At(2030, 6, 1))) << "'" << c.stored << "'";
-        EXPECT_EQ(errors.size(), static_cast<std::size_t>(c.errorLines)) << "'" << c.stored << "'";
+        // Only the record's own complaint: the loader threads may report a missing picture of
+        // this bare test game at any moment.
+        const auto said = std::count_if(errors.begin(), errors.end(), [](const std::string& line) {
+            return line.find("first-launch record") != std::string::npos;
+        });
+        EXPECT_EQ(said, c.errorLines) << "'" << c.stored << "'";
     }
 }
 
