@@ -129,6 +129,10 @@ template <int Size> struct Splitter {
 // and splits only the one it keeps. The marks below are what splitting gives; the pool tests walk
 // every sequence again by the plain rule and compare the pools at each of these tile counts.
 struct SequenceMarks {
+    // Written as {runsOut, flip, flip, flip} in the table below.
+    constexpr SequenceMarks(std::int32_t out, std::int32_t first, std::int32_t second, std::int32_t third)
+        : runsOut(out), flips{first, second, third} {}
+
     std::int32_t runsOut;
     std::array<std::int32_t, 3> flips;
 
