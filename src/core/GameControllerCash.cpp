@@ -17,6 +17,7 @@
 #include "shell/GameManager.h"
 #include "text/LocalizationKeys.h"
 #include "text/LocalizationManager.h"
+#include "ui/FloatingLabel.h"
 #include "ui/SceneParts.h"
 #include "ui/UIManager.h"
 #include "ui/UIPath.h"
@@ -76,32 +77,16 @@ void GameController::UpdateBalance(const Decimal& balance) {
     if (Text* text = BalanceText.Get()) text->SetText(now.ToString());
 
     // The added amount floats up from the header and fades as it goes.
-    if (Node* model = BalanceAddObj.Get()) {
-        std::vector<Text*> looks;
-        model->GetComponentsInChildren(looks, true);
-        Node* parent = model->Parent();
-        if (!looks.empty() && parent) {
-            const Text* look = looks.front();
-            Node* added = Node::Create("BalanceAdded", parent);
-            added->sizeDelta = model->sizeDelta;
-            const Vec3 from = model->LocalPosition();
-            added->SetLocalPosition(from);
-            auto* fade = added->AddComponent<CanvasGroup>();
-            fade->SetBlocksRaycasts(false);
-            auto* text = added->AddComponent<Text>();
-            text->SetRaycastTarget(false);
-            text->SetFont(look->GetFont());
-            text->SetFontSize(look->FontSize());
-            text->SetAlignment(look->Alignment());
-            text->SetHorizontalOverflow(HorizontalWrapMode::Overflow);
-            text->SetColor(look->GetColor());
-            text->SetText("+ " + balance.ToString());
-            const NodeRef floated(added);
+    if (const Node* model = BalanceAddObj.Get()) {
+        const Vec3 from = model->LocalPosition();
+        if (const auto added = FloatingLabel::Make("BalanceAdded", model->Parent(), *model, from,
+                                                   "+ " + balance.ToString())) {
+            const NodeRef floated(added.node);
             auto move = Tweens::Sequence();
-            move->Append(Tweens::LocalMove(added, from + Vec3{0, kAddRise, 0}, kAddTime))
-                .Insert(kAddFadeAt, Tweens::Fade(fade, 0.0f, kAddFadeTime))
+            move->Append(Tweens::LocalMove(added.node, from + Vec3{0, kAddRise, 0}, kAddTime))
+                .Insert(kAddFadeAt, Tweens::Fade(added.fade, 0.0f, kAddFadeTime))
                 .AppendCallback([floated] { Node::Destroy(floated.Get()); });
-            move->SetTarget(added);
+            move->SetTarget(added.node);
         }
     }
 

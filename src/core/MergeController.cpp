@@ -17,6 +17,7 @@
 #include "engine/ui/Text.h"
 #include "services/AnalyticsManager.h"
 #include "shell/GameManager.h"
+#include "ui/FloatingLabel.h"
 #include "ui/UIManager.h"
 #include "ui/UIPath.h"
 
@@ -335,31 +336,17 @@ void MergeController::PopRaised(Node* raised) {
 void MergeController::FloatPoints(std::int32_t points, Node* raised) {
     Node* tray = CardParent.Get();
     Node* area = tray ? tray->Parent() : nullptr;
-    Node* model = area ? area->Find(GameScreen::Part::ScoreFloat) : nullptr;
-    std::vector<Text*> looks;
-    if (model) model->GetComponentsInChildren(looks, true);
-    const Text* look = looks.empty() ? nullptr : looks.front();
-    if (!raised || !look) return;
+    const Node* model = area ? area->Find(GameScreen::Part::ScoreFloat) : nullptr;
+    if (!raised || !model) return;
     // Beside the tray, not in it: the tray owns every child of its own node.
-    Node* label = Node::Create("Points", area);
-    label->sizeDelta = model->sizeDelta;
     const Vec3 from = tray->LocalPosition() + raised->LocalPosition() + Vec3{0, kFloatStart, 0};
-    label->SetLocalPosition(from);
-    auto* fade = label->AddComponent<CanvasGroup>();
-    fade->SetBlocksRaycasts(false);
-    auto* text = label->AddComponent<Text>();
-    text->SetRaycastTarget(false);
-    text->SetFont(look->GetFont());
-    text->SetFontSize(look->FontSize());
-    text->SetAlignment(look->Alignment());
-    text->SetHorizontalOverflow(HorizontalWrapMode::Overflow);
-    text->SetColor(look->GetColor());
-    text->SetText(fmt::format("+{}", points));
-    const NodeRef floated(label);
-    Tweens::LocalMove(label, from + Vec3{0, kFloatRise, 0}, kFloatTime)->OnComplete([floated] {
+    const auto label = FloatingLabel::Make("Points", area, *model, from, fmt::format("+{}", points));
+    if (!label) return;
+    const NodeRef floated(label.node);
+    Tweens::LocalMove(label.node, from + Vec3{0, kFloatRise, 0}, kFloatTime)->OnComplete([floated] {
         Node::Destroy(floated.Get());
     });
-    Tweens::Fade(fade, 0.0f, kFloatTime)->SetEase(Ease::InQuad);
+    Tweens::Fade(label.fade, 0.0f, kFloatTime)->SetEase(Ease::InQuad);
 }
 
 Decimal MergeController::ChainCash(std::int32_t level, std::int32_t combo) {
