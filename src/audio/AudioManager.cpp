@@ -4,6 +4,7 @@
 #include "audio/SettingModule.h"
 #include "economy/DataManager.h"
 #include "engine/base/Log.h"
+#include "engine/scene/Engine.h"
 #include "engine/tween/Tweens.h"
 #include "services/EventManager.h"
 #include "services/EventName.h"
@@ -94,16 +95,21 @@ void AudioManager::OnApplicationPause(bool paused) {
     if (!IsInit) return;
     if (paused)
         Pause();
-    else
+    else if (!m_adOpen)
         Resume();
 }
 
 void AudioManager::OnAdOpen(const EventInfo&) {
+    m_adOpen = true;
     Pause();
 }
 
+// An advertisement closed in a window without focus (or a minimised one) leaves the music for the
+// application's own resume: nothing sounds from a window the player has left.
 void AudioManager::OnAdClose(const EventInfo&) {
-    Resume();
+    m_adOpen = false;
+    const Engine* engine = Engine::TryCurrent();
+    if (!engine || !engine->ApplicationPaused()) Resume();
 }
 
 void AudioManager::Pause() {

@@ -3,7 +3,8 @@
 // and kept across scene loads; the rest of the game reaches it through AudioModule.
 //
 // Music pauses while an advertisement is on screen and while the application is paused, and comes
-// back afterwards unless the player has switched music off in the meantime.
+// back once neither holds it (in whichever order they end) unless the player has switched music
+// off in the meantime.
 //
 // The sound output is chosen by the composition root and handed over once, before the first frame:
 //
@@ -74,6 +75,7 @@ private:
     std::unique_ptr<AudioPlayer> m_BackgroundAudioSource;
     int m_CurrentIndex = 0;
     bool IsInit = false;
+    bool m_adOpen = false; // between an advertisement's open and its close or failed show
 
     RoutineHandle m_fadeRoutine;
     TweenPtr m_fade;

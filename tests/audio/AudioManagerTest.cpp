@@ -190,6 +190,38 @@ TEST_F(AudioTest, ApplicationPauseHoldsTheSoundAndResumeFollowsTheMusicSwitch) {
     EXPECT_FALSE(Music().IsPlaying());
 }
 
+// The music waits for both the application and the advertisement: it comes back only when the
+// application is not paused and no advertisement is open, in whichever order they end.
+TEST_F(AudioTest, MusicComesBackOnlyWhenNeitherThePauseNorTheAdvertisementHoldsIt) {
+    // Steps: "pause"/"resume" the application, "open"/"close" an interstitial.
+    const std::vector<std::vector<std::string>> orders{
+        {"pause", "open", "close", "resume"}, {"open", "pause", "close", "resume"},
+        {"pause", "open", "resume", "close"}, {"open", "pause", "resume", "close"},
+        {"open", "close", "pause", "resume"}, {"pause", "resume", "open", "close"},
+    };
+    Boot();
+    Audio().PlayBackgroundMusic("bg_music");
+    RunFor(0.5);
+    for (const auto& order : orders) {
+        std::string steps;
+        for (const std::string& step : order)
+            steps += step + " ";
+        SCOPED_TRACE(steps);
+        bool paused = false, open = false;
+        for (const std::string& step : order) {
+            if (step == "pause" || step == "resume") {
+                paused = step == "pause";
+                engine->SetApplicationPaused(paused);
+            } else {
+                open = step == "open";
+                EventManager::Instance().TriggerEvent(open ? EventName::ADS_INTERSTITAL_OPEN
+                                                           : EventName::ADS_INTERSTITAL_CLOSE);
+            }
+            EXPECT_EQ(Music().IsPlaying(), !paused && !open) << "after " << step;
+        }
+    }
+}
+
 TEST_F(AudioTest, SoundsWithoutAClipDoNothing) {
     Boot();
     Audio().PlayAudioEffect("fanfare");

@@ -118,6 +118,96 @@ TEST_F(HouseAdSdkTest, TheGameStandsStillAsAPausedAppWhileACreativeShows) {
     }
 }
 
+// The window (focus, minimise, the page's visibility) and a creative pause the game each for its
+// own reason: the game hears "paused" when the first begins and "resumed" only when the last ends,
+// and game time stands still for as long as the creative shows, whatever the window does.
+TEST_F(HouseAdSdkTest, TheWindowAndACreativePauseTheGameEachForItsOwnReason) {
+    // Steps: "blur"/"focus" the window's pause begins/ends, "show"/"close" an interstitial. After
+    // each step: what the game heard in it, and whether game time ran in the second after it.
+    const struct {
+        const char* when;
+        std::vector<std::string> steps;
+        std::string trace;
+    } cases[] = {
+        {"focus lost and regained before the advertisement",
+         {"blur", "focus", "show", "close"},
+         "blur:paused runs | focus:resumed runs | show:paused still | close:resumed runs"},
+        {"focus lost and regained while it shows",
+         {"show", "blur", "focus", "close"},
+         "show:paused still | blur: still | focus: still | close:resumed runs"},
+        {"focus lost before it, regained while it shows",
+         {"blur", "show", "focus", "close"},
+         "blur:paused runs | show: still | focus: still | close:resumed runs"},
+        {"it closes while the window has no focus",
+         {"show", "blur", "close", "focus"},
+         "show:paused still | blur: still | close: runs | focus:resumed runs"},
+        {"focus lost before it, and still lost when it closes",
+         {"blur", "show", "close", "focus"},
+         "blur:paused runs | show: still | close: runs | focus:resumed runs"},
+        {"focus lost and regained after it",
+         {"show", "close", "blur", "focus"},
+         "show:paused still | close:resumed runs | blur:paused runs | focus:resumed runs"},
+    };
+    auto* log = Node::Create("Game")->AddComponent<PauseLog>();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.when);
+        HouseAdSdk& ads = Make();
+        Loaded(AdFormat::Interstitial);
+        std::string trace;
+        bool blurred = false;
+        for (const std::string& step : c.steps) {
+            log->heard.clear();
+            if (step == "blur" || step == "focus") {
+                blurred = step == "blur";
+                engine.SetApplicationPaused(blurred);
+            } else if (step == "show") {
+                ads.ShowInterstitial(kUnit, "Level_Complete");
+            } else {
+                ASSERT_TRUE(engine.RunUntil([&] { return ads.Current() && ads.Current()->closable; }, 4));
+                ASSERT_TRUE(ads.Close());
+            }
+            std::string told;
+            for (const bool paused : log->heard)
+                told += paused ? "paused" : "resumed";
+            const double gameTime = engine.GetClock().Time();
+            engine.RunFor(1.0, kFrame);
+            if (!trace.empty()) trace += " | ";
+            trace += step + ":" + told + (engine.GetClock().Time() > gameTime ? " runs" : " still");
+            EXPECT_EQ(engine.ApplicationPaused(), blurred || ads.Current().has_value()) << step;
+        }
+        EXPECT_EQ(trace, c.trace);
+        EXPECT_FALSE(engine.ApplicationPaused());
+        EXPECT_EQ(engine.GetClock().TimeScale(), 1.0f);
+    }
+}
+
+// A scale the game sets for itself, before or under a creative (another SDK's screen coming and
+// going), neither lets game time run under the creative nor is lost to it: it applies afterwards.
+TEST_F(HouseAdSdkTest, TheGamesOwnTimeScaleWaitsUnderACreativeAndAppliesAfterIt) {
+    const struct {
+        float before;
+        float during; // < 0: left alone
+        float after;
+    } cases[] = {{1, -1, 1}, {0.5f, -1, 0.5f}, {1, 0, 0}, {0, 1, 1}, {1, 2, 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.before << " then " << c.during);
+        HouseAdSdk& ads = Make();
+        Loaded(AdFormat::Interstitial);
+        engine.GetClock().SetTimeScale(c.before);
+        ads.ShowInterstitial(kUnit, "Level_Complete");
+        if (c.during >= 0) engine.GetClock().SetTimeScale(c.during);
+        const double gameTime = engine.GetClock().Time();
+        engine.RunFor(3.1, kFrame);
+        EXPECT_EQ(engine.GetClock().Time(), gameTime);
+        EXPECT_EQ(engine.GetClock().TimeScale(), 0.0f);
+        ASSERT_TRUE(ads.Close());
+        EXPECT_EQ(engine.GetClock().TimeScale(), c.after);
+        engine.RunFor(1.0, kFrame);
+        EXPECT_NEAR(engine.GetClock().Time() - gameTime, c.after, 0.02);
+        engine.GetClock().SetTimeScale(1);
+    }
+}
+
 TEST_F(HouseAdSdkTest, LoadsReportAfterTheirTimeAsTheFillSays) {
     struct Case {
         double fill;

@@ -339,18 +339,12 @@ bool HouseAdSdk::Close() {
 }
 
 void HouseAdSdk::HoldGame(bool hold) {
-    if (hold == (m_heldTimeScale >= 0)) return;
-    Clock& clock = m_engine.GetClock();
-    if (hold) {
-        m_heldTimeScale = clock.TimeScale();
-        clock.SetTimeScale(0);
-        m_engine.SetApplicationPaused(true);
-        return;
-    }
-    // The game goes on first, so what the hidden notification starts counts game time again.
-    clock.SetTimeScale(m_heldTimeScale);
-    m_heldTimeScale = -1;
-    m_engine.SetApplicationPaused(false);
+    if (hold == m_holding) return;
+    m_holding = hold;
+    // Its own reason: the window's focus coming and going under the creative neither resumes the
+    // game nor lets game time run, and a creative closed in a window without focus leaves the game
+    // paused for the window's sake.
+    m_engine.SetApplicationPaused(Engine::PauseReason::FullScreenAd, hold);
 }
 
 bool HouseAdSdk::TakeBackKey() {

@@ -11,8 +11,9 @@
 // reports the reward and then shows its close button; skipping it before (its skip button or the
 // back key) reports hidden without a reward. A tap on the creative reports clicked. While a
 // creative covers the screen the game stands still, as a phone pauses an app under a full-screen
-// advertisement: the application is reported paused and game time stops (delayed calls, timed
-// sequences and tweens wait), both until the advertisement is closed. Every
+// advertisement: the application is paused for the advertisement's sake and game time stops
+// (delayed calls, timed sequences and tweens wait), both until the advertisement is closed; the
+// window's own pause (focus, minimise) comes and goes beside it without ending it. Every
 // notification runs on the main thread, on a later frame than the call that caused it, the way a
 // vendor's SDK reports. Its clock is the engine's real time, so a paused game does not stop it.
 
@@ -169,7 +170,7 @@ private:
     // Scene objects: the per-frame clock (kept for the run) and the overlay of the current show.
     NodeRef m_clockNode;
     NodeRef m_overlayNode;
-    float m_heldTimeScale = -1; // the game's time scale before a creative stopped it; < 0: not held
+    bool m_holding = false; // a creative pauses the game
     // Lets posts and the clock object tell whether the SDK still exists.
     std::shared_ptr<HouseAdSdk*> m_self;
 };

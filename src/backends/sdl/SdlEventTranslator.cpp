@@ -160,7 +160,7 @@ void SdlEventTranslator::UpdatePause() {
     m_pausedReported = paused;
     // A finger that was down when the window went away will never come up here.
     if (paused) CancelPress();
-    m_engine.SetApplicationPaused(paused);
+    m_engine.SetApplicationPaused(Engine::PauseReason::Window, paused);
 }
 
 } // namespace pv

@@ -176,9 +176,18 @@ bool Engine::RunUntil(const std::function<bool()>& predicate, double limitSecond
     return true;
 }
 
-void Engine::SetApplicationPaused(bool paused) {
-    if (m_paused == paused) return;
-    m_paused = paused;
+void Engine::SetApplicationPaused(PauseReason reason, bool paused) {
+    if (ApplicationPaused(reason) == paused) return;
+    const bool wasPaused = ApplicationPaused();
+    if (paused)
+        m_pauseReasons = static_cast<std::uint8_t>(m_pauseReasons | Bit(reason));
+    else
+        m_pauseReasons = static_cast<std::uint8_t>(m_pauseReasons & ~Bit(reason));
+    m_clock.SetHeld(ApplicationPaused(PauseReason::FullScreenAd));
+    kLog.Debug("pause for the {} {}: the game is {}",
+               reason == PauseReason::Window ? "window" : "full-screen advertisement",
+               paused ? "begins" : "ends", ApplicationPaused() ? "paused" : "running");
+    if (ApplicationPaused() == wasPaused) return;
     auto components = m_components;
     for (auto& c : components)
         if (!c->m_destroyed && c->m_node && !c->m_node->IsDestroying()) c->OnApplicationPause(paused);

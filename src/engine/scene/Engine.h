@@ -23,6 +23,7 @@
 #include "engine/time/CoroutineScheduler.h"
 #include "engine/time/MainThreadQueue.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -71,9 +72,21 @@ public:
     // Frames until the predicate holds (true) or `limitSeconds` passed (false).
     bool RunUntil(const std::function<bool()>& predicate, double limitSeconds, float step = 1.0f / 60.0f);
 
-    // Application pause/resume from the platform (minimise, focus loss).
-    void SetApplicationPaused(bool paused);
-    bool ApplicationPaused() const { return m_paused; }
+    // Why the application is paused. Each reason begins and ends on its own, in any order.
+    enum class PauseReason : std::uint8_t {
+        Window,       // focus lost, minimised or hidden, the page not visible, the app in the background
+        FullScreenAd, // an advertisement covers the screen; game time stands still under it
+    };
+    // Begins (true) or ends (false) one reason. Components hear OnApplicationPause(true) when the
+    // first reason begins and OnApplicationPause(false) only when the last one ends, so a window
+    // that regains focus under an advertisement does not resume the game, nor does an
+    // advertisement closing in a window without focus. Game time is held while a full-screen
+    // advertisement pauses the game, and goes on again before the game hears it resumed.
+    void SetApplicationPaused(PauseReason reason, bool paused);
+    // The window's reason.
+    void SetApplicationPaused(bool paused) { SetApplicationPaused(PauseReason::Window, paused); }
+    bool ApplicationPaused() const { return m_pauseReasons != 0; }
+    bool ApplicationPaused(PauseReason reason) const { return (m_pauseReasons & Bit(reason)) != 0; }
 
     // Drawn in the render step of every frame.
     void SetRenderer(std::function<void()> render);
@@ -105,6 +118,9 @@ public:
     bool InFrame() const { return m_inFrame; }
 
 private:
+    static constexpr std::uint8_t Bit(PauseReason reason) {
+        return static_cast<std::uint8_t>(1u << static_cast<unsigned>(reason));
+    }
     void UpdatePass(bool late);
     bool FeedsPending() const;
     void TearDown(Node& node);
@@ -132,7 +148,7 @@ private:
     std::vector<std::weak_ptr<Component>> m_removeQueue;
     std::uint64_t m_nextComponentOrder = 1;
     std::uint64_t m_nextNodeId = 1;
-    bool m_paused = false;
+    std::uint8_t m_pauseReasons = 0; // one bit per PauseReason
     bool m_inFrame = false;
     bool m_renderSuspended = false;
     bool m_lastDrawn = false;
