@@ -331,9 +331,11 @@ SdlRunStats SdlPlatform::Run(Engine& engine, std::uint64_t maxFrames,
 
         if (!m_window) continue;
         if (slept) deadline = frameStart;
-        // Pacing: a minimised or paused window needs only a few frames a second.
+        // Pacing: a minimised window, or one without focus, needs only a few frames a second. A
+        // full-screen advertisement holds the game, not the window: it plays at the full rate.
         int rate = m_targetFrameRate;
-        if (engine.ApplicationPaused() || m_window->Hidden()) rate = rate > 0 ? std::min(rate, 10) : 10;
+        if (engine.ApplicationPaused(Engine::PauseReason::Window) || m_window->Hidden())
+            rate = rate > 0 ? std::min(rate, 10) : 10;
         if (rate <= 0) continue;
         const auto period =
             std::chrono::duration_cast<WallClock::duration>(std::chrono::duration<double>(1.0 / rate));
