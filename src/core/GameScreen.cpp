@@ -11,6 +11,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Outline.h"
+#include "engine/ui/ScreenCover.h"
 #include "engine/ui/Text.h"
 #include "text/LocalizationKeys.h"
 #include "text/LocalizationText.h"
@@ -199,12 +200,8 @@ void BuildBalancePanel(Node* root, const std::shared_ptr<Font>& font) {
 // The board, the tray and the guide's backdrop, which the guide moves between them.
 void BuildPlay(Node* root, const std::shared_ptr<Font>& font) {
     Node* play = V::Stretched("Play", root);
-    Node* backdrop = V::Stretched(P::GuideBg, play);
-    auto* dark = backdrop->AddComponent<Image>();
-    dark->SetColor(kBackdrop);
     // It darkens, it never takes the finger away from the tiles.
-    dark->SetRaycastTarget(false);
-    backdrop->SetActive(false);
+    V::Backdrop(P::GuideBg, play, kBackdrop, /*raycast=*/false)->GetNode()->SetActive(false);
 
     Node* board = V::Place(P::Board, play, kBoard, {0, 0});
     board->AddComponent<CardController>();
@@ -275,10 +272,14 @@ void BuildGuide(Node* root, const std::shared_ptr<Font>& font) {
 Node* GameScreen::Build(const std::shared_ptr<Font>& font) {
     Node* root = Node::Create("GameScreen");
     auto* canvas = root->AddComponent<Canvas>();
-    // The whole screen stays in view on any window shape, with bars beside or above it.
+    // The whole screen stays in view on any window shape; the background picture and the dimmers
+    // reach on past it to the window's edges, so no bare bar shows beside or above it.
     canvas->SetScaleMode(CanvasScaleMode::Fit);
+    canvas->SetClipsToCanvas(false);
 
     Node* background = V::Stretched(P::BackgroundImage, root);
+    // Scaled in its own proportions until it covers the window, cut where the window is narrower.
+    background->AddComponent<ScreenCover>();
     auto* picture = background->AddComponent<Image>();
     picture->SetColor(kBackground);
     picture->SetRaycastTarget(false);

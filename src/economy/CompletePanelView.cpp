@@ -221,10 +221,7 @@ Node* CompletePanelView::Build(Node* parent, const std::shared_ptr<Font>& font) 
     root->StretchToParent();
 
     // The board below must not feel a finger while the result is up.
-    Node* backdrop = V::Stretched(P::Backdrop, root);
-    auto* dim = backdrop->AddComponent<Image>();
-    dim->SetColor(kBackdrop);
-    dim->SetRaycastTarget(true);
+    V::Backdrop(P::Backdrop, root, kBackdrop);
 
     Node* panel = V::Place(P::Panel, root, kPanel, kPanelSize);
     V::Picture(panel, "panel", kPanelColor, ViewBuilder::kWhite, /*raycast=*/true);

@@ -24,12 +24,7 @@ MenuFrame MenuFrame::Build(std::string_view name, Node* parent, const std::share
                            std::string_view titleKey) {
     MenuFrame frame;
     frame.root = ViewBuilder::Stretched(name, parent);
-    Node* backdrop = ViewBuilder::Stretched("Backdrop", frame.root);
-    // Far larger than the canvas, so no strip of the game shows beside a letter-boxed window.
-    backdrop->sizeDelta = {2000, 2000};
-    auto* dim = backdrop->AddComponent<Image>();
-    dim->SetColor(kBackdrop);
-    dim->SetRaycastTarget(true);
+    ViewBuilder::Backdrop("Backdrop", frame.root, kBackdrop);
 
     frame.panel = ViewBuilder::Place("Content", frame.root, {0, -20}, size);
     ViewBuilder::Picture(frame.panel, "panel", kPanel, ViewBuilder::kWhite, /*raycast=*/true);

@@ -159,10 +159,7 @@ void BuildDemo(Node* panel, const std::shared_ptr<Font>& font) {
 
 Node* TipsPanelView::Build(Node* parent, const std::shared_ptr<Font>& font) {
     Node* root = V::Stretched("TipsPanel", parent);
-    Node* backdrop = V::Stretched(P::Backdrop, root);
-    auto* dim = backdrop->AddComponent<Image>();
-    dim->SetColor(kBackdrop);
-    dim->SetRaycastTarget(true);
+    V::Backdrop(P::Backdrop, root, kBackdrop);
 
     Node* panel = V::Place(P::Panel, root, kPanel, {kPanelWidth, kPanelHeight});
     V::Picture(panel, "panel", kPanelColor, ViewBuilder::kWhite, /*raycast=*/true);

@@ -30,6 +30,8 @@ void UIManager::OnInit() {
     // the whole 1080 x 1920 with bars beside it, as the game screen does, so no window is cut.
     canvas->SetScaleMode(CanvasScaleMode::Fit);
     canvas->SetMatchWidthOrHeight(kMatchWidth);
+    // The windows' dimmers reach on past the canvas to the window's edges.
+    canvas->SetClipsToCanvas(false);
     canvas->SetSortingOrder(kDialogSortingOrder);
     m_Canvas = canvas;
     // Touches need nothing more: the pointer router casts rays into every kept node, windows

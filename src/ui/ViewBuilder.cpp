@@ -6,6 +6,7 @@
 #include "engine/scene/Node.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/ScreenCover.h"
 #include "engine/ui/Text.h"
 #include "text/LocalizationText.h"
 #include "ui/ClickAudio.h"
@@ -27,6 +28,15 @@ Node* ViewBuilder::Stretched(std::string_view name, Node* parent) {
     Node* node = Node::Create(std::string(name), parent);
     node->StretchToParent();
     return node;
+}
+
+Image* ViewBuilder::Backdrop(std::string_view name, Node* parent, Color color, bool raycast) {
+    Node* node = Stretched(name, parent);
+    node->AddComponent<ScreenCover>();
+    auto* image = node->AddComponent<Image>();
+    image->SetColor(color);
+    image->SetRaycastTarget(raycast);
+    return image;
 }
 
 Image* ViewBuilder::Paint(Node* node, Color color, bool raycast) {

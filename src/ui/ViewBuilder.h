@@ -32,6 +32,9 @@ struct ViewBuilder {
 
     static Node* Place(std::string_view name, Node* parent, Vec2 position, Vec2 size);
     static Node* Stretched(std::string_view name, Node* parent);
+    // A plain colour over its parent that reaches to the window's edges past a letter-boxed canvas
+    // (ScreenCover): a window's dimmer, which takes every touch unless `raycast` is false.
+    static Image* Backdrop(std::string_view name, Node* parent, Color color, bool raycast = true);
 
     // A plain colour with rounded corners (a quarter of the shorter side).
     static Image* Paint(Node* node, Color color, bool raycast = false);

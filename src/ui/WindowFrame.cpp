@@ -30,10 +30,7 @@ WindowFrame WindowFrame::Build(Node* parent, std::string_view name, Vec2 panelSi
     frame.root->StretchToParent();
 
     // Nothing under the window feels a finger while it is up.
-    Node* backdrop = V::Stretched("Backdrop", frame.root);
-    auto* dim = backdrop->AddComponent<Image>();
-    dim->SetColor(kBackdrop);
-    dim->SetRaycastTarget(true);
+    V::Backdrop("Backdrop", frame.root, kBackdrop);
 
     const Vec2 size{std::min(panelSize.x, kMaxPanel.x), std::min(panelSize.y, kMaxPanel.y)};
     // The ribbon rises above the panel; a tall panel sits low enough that it stays under the band.

@@ -39,6 +39,16 @@ protected:
         return result.output.empty() ? nlohmann::json() : nlohmann::json::parse(result.output);
     }
 
+    // The guided level, then level 1 after its interstitial with the how-to-play window closed, as
+    // tests/app/menus.script plays them (the deal of seed 7).
+    void PlayToLevelOne(ScriptDriver& driver) {
+        for (const char* line :
+             {"wait 3", "settle", "tap-tile 0 1 0", "settle", "tap-tile 0 0 0", "settle", "wait 1.5",
+              "tap-tile 0 -1 0", "settle", "wait 4", "tap Game/CompletePanel/Panel/SuccessObj/NextLevel",
+              "wait 3.5", "tap HouseAd/Close", "wait 2.5", "settle", "back", "wait 1"})
+            Run(driver, line);
+    }
+
     TempFolder data;
     GameHostOptions options;
 };

@@ -53,12 +53,7 @@ protected:
 
 TEST_F(TileSetChoice, APickedSetReplacesEveryFaceOnTheBoard) {
     ScriptDriver driver(Factory());
-    // The guided level, then level 1 after the interstitial, as tests/app/menus.script plays them.
-    for (const char* line :
-         {"wait 3", "settle", "tap-tile 0 1 0", "settle", "tap-tile 0 0 0", "settle", "wait 1.5",
-          "tap-tile 0 -1 0", "settle", "wait 4", "tap Game/CompletePanel/Panel/SuccessObj/NextLevel",
-          "wait 3.5", "tap HouseAd/Close", "wait 2.5", "settle", "back", "wait 1"})
-        Run(driver, line);
+    PlayToLevelOne(driver);
     ASSERT_EQ(ShownSets(), (std::set<int>{0}));
     EXPECT_EQ(LoadedSets(), (std::set<int>{0})) << "only the player's set is packed at start";
 

@@ -10,6 +10,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Input.h"
+#include "engine/ui/ScreenCover.h"
 #include "engine/ui/Text.h"
 
 #include <fmt/format.h>
@@ -394,7 +395,9 @@ void HouseAdSdk::BuildOverlay() {
     Node* root = Node::Create("HouseAd");
     root->DontDestroyOnLoad();
     auto* canvas = root->AddComponent<Canvas>();
-    canvas->SetMatchWidthOrHeight(0);
+    // The creative and its buttons show whole on any window shape; the backdrop fills the bars.
+    canvas->SetScaleMode(CanvasScaleMode::Fit);
+    canvas->SetClipsToCanvas(false);
     canvas->SetSortingOrder(kSortingOrder);
     m_overlayNode = root;
     const std::shared_ptr<Font>& font = m_options.font;
@@ -403,6 +406,7 @@ void HouseAdSdk::BuildOverlay() {
     // Everything below the advertisement is out of reach while it shows.
     Node* backdrop = Node::Create("Backdrop", root);
     backdrop->StretchToParent();
+    backdrop->AddComponent<ScreenCover>();
     Fill(backdrop, Color::Rgba8(0x0B, 0x07, 0x12), true);
 
     Node* creative = Node::Create("Creative", root);

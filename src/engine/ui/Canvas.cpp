@@ -70,6 +70,10 @@ Vec2 CanvasMapping::CanvasToPixels(Vec2 c) const {
 
 PixelRect CanvasMapping::ViewportPixels() const {
     if (!(scale > 0)) return {};
+    if (!clipToCanvas) {
+        const Vec2 size = Vec2::Scale(window, pixelRatio);
+        return {0, 0, static_cast<int>(std::ceil(size.x)), static_cast<int>(std::ceil(size.y))};
+    }
     const Vec2 topLeft = CanvasToPixels({-reference.x / 2, reference.y / 2});
     const Vec2 bottomRight = CanvasToPixels({reference.x / 2, -reference.y / 2});
     const Vec2 size = Vec2::Scale(window, pixelRatio);
@@ -78,6 +82,12 @@ PixelRect CanvasMapping::ViewportPixels() const {
     const float x1 = std::clamp(std::ceil(bottomRight.x - 0.001f), 0.0f, size.x);
     const float y1 = std::clamp(std::ceil(bottomRight.y - 0.001f), 0.0f, size.y);
     return {static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0), static_cast<int>(y1 - y0)};
+}
+
+float CanvasMapping::CoverFactor() const {
+    if (!(scale > 0)) return 1;
+    const float factor = std::max(window.x / (reference.x * scale), window.y / (reference.y * scale));
+    return factor > 1 ? factor : 1;
 }
 
 // --- component ---------------------------------------------------------------------------------
@@ -99,15 +109,22 @@ void Canvas::SetScaleMode(CanvasScaleMode mode) {
     m_settingsChanged = true;
 }
 
+void Canvas::SetClipsToCanvas(bool clip) {
+    m_clipToCanvas = clip;
+    m_settingsChanged = true;
+}
+
 const CanvasMapping& Canvas::Mapping() {
     if (!m_settingsChanged && m_mappedScreen == Screen::Version()) return m_mapping;
-    const CanvasMapping next =
+    CanvasMapping next =
         CanvasMapping::Compute(m_reference, m_match, m_mode, Screen::Size(), Screen::PixelSize());
+    next.clipToCanvas = m_clipToCanvas;
     // A minimised window has no area: keep drawing and mapping as before until it comes back.
     if (next.scale > 0) {
         m_mapping = next;
     } else {
         m_mapping.reference = next.reference;
+        m_mapping.clipToCanvas = next.clipToCanvas;
     }
     m_mappedScreen = Screen::Version();
     m_settingsChanged = false;

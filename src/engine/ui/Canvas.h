@@ -13,6 +13,8 @@
 // the width, 1 the height and values between blend them on a log scale. Fit shows the whole canvas
 // (bars on two sides), Fill covers the whole window (the canvas is cut on two sides). The canvas is
 // centred; window area outside it is left as bars, canvas area outside the window is not drawn.
+// A canvas that does not clip to itself (SetClipsToCanvas(false)) draws up to the window's edges,
+// so parts laid out past its rectangle on purpose (a ScreenCover backdrop) fill the bars.
 //
 // World space is the canvas space of the primary canvas (the first root canvas enabled). Every other
 // root canvas is scaled relative to it, so one pointer mapping serves all of them. While a root
@@ -36,6 +38,7 @@ struct CanvasMapping {
     Vec2 window{1080, 1920};    // window points
     Vec2 pixelRatio{1, 1};      // drawable pixels per point
     float scale = 1;            // window points per canvas unit; 0 while the window has no area
+    bool clipToCanvas = true;   // drawing stops at the canvas's edges; off: at the window's
 
     static CanvasMapping Compute(Vec2 reference, float match, CanvasScaleMode mode, Vec2 windowPoints,
                                  Vec2 drawablePixels);
@@ -46,8 +49,12 @@ struct CanvasMapping {
     Vec2 ScreenToCanvas(Vec2 screen) const;
     // Canvas units to drawable pixels.
     Vec2 CanvasToPixels(Vec2 canvas) const;
-    // The canvas rectangle on the window, cut to the window, in drawable pixels.
+    // The canvas rectangle on the window, cut to the window, in drawable pixels; the whole window
+    // when the canvas does not clip to itself.
     PixelRect ViewportPixels() const;
+    // How many times the canvas's reference size covers the whole window in each direction (at
+    // least 1: a fitted canvas answers its bars' share, a filling one 1); 1 without a window.
+    float CoverFactor() const;
 };
 
 class Canvas : public Component {
@@ -60,6 +67,9 @@ public:
     void SetMatchWidthOrHeight(float match);
     CanvasScaleMode ScaleMode() const { return m_mode; }
     void SetScaleMode(CanvasScaleMode mode);
+    // On by default: nothing of the canvas is drawn in its bars.
+    bool ClipsToCanvas() const { return m_clipToCanvas; }
+    void SetClipsToCanvas(bool clip);
     // Root canvases draw in ascending order (ties: the active scene's below kept nodes, then by age).
     int SortingOrder() const { return m_sortingOrder; }
     void SetSortingOrder(int order) { m_sortingOrder = order; }
@@ -93,6 +103,7 @@ private:
     float m_match = 0;
     CanvasScaleMode m_mode = CanvasScaleMode::MatchWidthOrHeight;
     int m_sortingOrder = 0;
+    bool m_clipToCanvas = true;
     CanvasMapping m_mapping;
     std::uint64_t m_mappedScreen = 0;
     bool m_settingsChanged = true;

@@ -106,6 +106,30 @@ TEST(CanvasMappingTest, WindowWithoutAreaOrCanvasWithoutSizeNeverDividesByZero) 
     EXPECT_GT(tiny.scale, 0);
 }
 
+TEST(CanvasMappingTest, ACanvasThatDoesNotClipDrawsOverTheWindowAndKnowsHowFarToGrowToCoverIt) {
+    struct Cover {
+        const char* name;
+        Vec2 window;
+        CanvasScaleMode mode;
+        float factor; // the reference size times this covers the window
+    };
+    const Cover covers[] = {
+        {"phone shape", {540, 960}, CanvasScaleMode::Fit, 1},
+        {"tall phone, fit", {390, 844}, CanvasScaleMode::Fit, (844.0f / 1920) / (390.0f / 1080)},
+        {"landscape, fit", {800, 600}, CanvasScaleMode::Fit, (800.0f / 1080) / (600.0f / 1920)},
+        {"landscape, fill", {800, 600}, CanvasScaleMode::Fill, 1},
+    };
+    for (const Cover& c : covers) {
+        SCOPED_TRACE(c.name);
+        auto m = CanvasMapping::Compute({1080, 1920}, 0, c.mode, c.window, c.window * 2);
+        EXPECT_NEAR(m.CoverFactor(), c.factor, 1e-4f);
+        m.clipToCanvas = false;
+        EXPECT_EQ(m.ViewportPixels(),
+                  (PixelRect{0, 0, static_cast<int>(c.window.x * 2), static_cast<int>(c.window.y * 2)}));
+    }
+    EXPECT_EQ(CanvasMapping::Compute({1080, 1920}, 0, CanvasScaleMode::Fit, {0, 0}, {0, 0}).CoverFactor(), 1);
+}
+
 class CanvasTest : public UiTest {};
 
 TEST_F(CanvasTest, PointerLandsOnTheNodeUnderTheFingerInALetterBoxedHiDpiWindow) {
