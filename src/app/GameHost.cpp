@@ -252,14 +252,15 @@ std::unique_ptr<GameHost> GameHost::Create(const GameHostOptions& options) {
         Screen::SetSize(size, size);
         p->audio = std::make_unique<SilentAudioDevice>();
     } else {
-        // SDL_mixer opens on its own thread while the window opens, ready for the sound device.
-        SdlMixer::OpenInBackground();
         p->window = SdlWindow::Open(*engine, {"Plumvale", options.width, options.height, false});
         if (!p->window) {
             kLog.Error("no window could be opened; --headless runs without a display");
             return nullptr;
         }
-        p->audio = std::make_unique<SdlAudioDevice>();
+        // SDL_mixer (with its codecs) loads on its own thread while the stores open, ready for the
+        // sound device made just before the first scene. Not sooner: while it loads it holds the
+        // dynamic loader, which the window's start needs too.
+        SdlMixer::OpenInBackground();
     }
 
     std::vector<std::unique_ptr<ResourceFiles>> layers;
@@ -272,8 +273,6 @@ std::unique_ptr<GameHost> GameHost::Create(const GameHostOptions& options) {
     p->resources = std::make_unique<Resources>(*p->files);
     p->resources->SetImageDecoder(&p->decoder);
     p->resources->SetRenderer(&p->Renderer());
-    p->resources->SetAudioDevice(p->audio.get());
-    AudioManager::SetDevice(p->audio.get());
     p->resources->SetMainThreadQueue(&p->deliveries);
     Resources::SetCurrent(p->resources.get());
     if (!options.servicesFile.empty()) {
@@ -360,7 +359,7 @@ std::unique_ptr<GameHost> GameHost::Create(const GameHostOptions& options) {
     // the system: glibc keeps freed blocks below the mmap threshold (tile faces, interface
     // pictures) in its arenas otherwise. Some 0.3 ms, once after each burst of loads.
     p->engine->AddFrameHook(
-        [resources = p->resources.get(), deliveries = &p->deliveries, busy = true]() mutable {
+        [resources = p->resources.get(), deliveries = &p->deliveries, busy = false]() mutable {
             const bool loading = resources->Loading() || deliveries->Pending() > 0;
             if (busy && !loading) malloc_trim(0);
             busy = loading;
@@ -395,6 +394,10 @@ std::unique_ptr<GameHost> GameHost::Create(const GameHostOptions& options) {
         });
     else
         p->engine->SetFrameRenderer([scene] { return scene->Render(); });
+
+    if (p->window) p->audio = std::make_unique<SdlAudioDevice>();
+    p->resources->SetAudioDevice(p->audio.get());
+    AudioManager::SetDevice(p->audio.get());
 
     SceneManager& scenes = p->engine->Scenes();
     if (options.demo) {

@@ -14,7 +14,9 @@ namespace pv {
 
 class SharedLibrary {
 public:
-    explicit SharedLibrary(const char* soname) : m_handle(dlopen(soname, RTLD_NOW | RTLD_LOCAL)) {
+    // Functions are bound when first called: binding all of SDL_mixer's and its 60-odd codec and
+    // helper libraries' at once cost some 10 ms more of the thread that opens it.
+    explicit SharedLibrary(const char* soname) : m_handle(dlopen(soname, RTLD_LAZY | RTLD_LOCAL)) {
         if (!m_handle) {
             const char* reason = dlerror();
             m_error = reason ? reason : soname;

@@ -4,16 +4,60 @@
 #include "engine/ui/Screen.h"
 #include "engine/ui/TextInput.h"
 
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <system_error>
+
 namespace pv {
 namespace {
 
 const Logger log{"SdlWindow"};
 
+#ifdef __linux__
+// Whether this process runs on one thread only: one entry in /proc/self/task.
+bool SingleThreaded() {
+    std::error_code ec;
+    std::filesystem::directory_iterator tasks("/proc/self/task", ec), end;
+    int count = 0;
+    for (; !ec && tasks != end && count < 2; tasks.increment(ec))
+        ++count;
+    return !ec && count == 1;
+}
+#endif
+
 } // namespace
+
+// The input method SDL opens for the window reads and parses the locale's whole Compose file first
+// (5700 lines for en_US.UTF-8, some 10 ms before the first frame), and it only ever serves typed
+// text, which the game never asks for. The player's setting is put back at once, so nothing started
+// later (a browser for a link) sees the change; the environment is only touched while no other
+// thread could be reading it.
+bool SdlWindow::RunWithoutComposeTable(const std::function<bool()>& start) {
+#ifndef __linux__
+    return start(); // no X11 here
+#else
+    constexpr const char* kComposeFile = "XCOMPOSEFILE";
+    if (!SingleThreaded()) {
+        log.Debug("other threads run already: the compose table is read");
+        return start();
+    }
+    const char* previous = std::getenv(kComposeFile);
+    const std::optional<std::string> kept = previous ? std::optional<std::string>(previous) : std::nullopt;
+    setenv(kComposeFile, "/dev/null", 1);
+    const bool ok = start();
+    if (kept)
+        setenv(kComposeFile, kept->c_str(), 1);
+    else
+        unsetenv(kComposeFile);
+    return ok;
+#endif
+}
 
 std::unique_ptr<SdlWindow> SdlWindow::Open(Engine& engine, const SdlWindowOptions& options) {
     const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    if (!RunWithoutComposeTable([] { return SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0; })) {
         log.Error("no display for a window: {}", SDL_GetError());
         return nullptr;
     }

@@ -2,7 +2,8 @@
 // The desktop window: a resizable portrait window (540 x 960 points unless asked otherwise), HiDPI
 // aware, with its renderer and the translation of its events into the engine. Every size change is
 // reported to the interface's Screen, so canvases re-map on the next frame.
-// Typed text goes to the interface's TextInput channel while a text field is being edited.
+// Typed text goes to the interface's TextInput channel while a text field is being edited (as typed:
+// the window's start reads no compose table, so compose sequences and dead keys do not combine).
 //
 //     auto window = SdlWindow::Open(engine, {});
 //     if (!window) ... // no display: run headless instead
@@ -13,6 +14,7 @@
 
 #include <SDL.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -47,6 +49,11 @@ public:
 
     // Hands every waiting event to the engine; false once the window was closed.
     bool PumpEvents();
+
+    // Runs `start` (the video subsystem's start) with X11's compose table left unread: XCOMPOSEFILE
+    // names an empty file while it runs, then is what it was (set or not). Left alone while other
+    // threads run. Answers what `start` answered.
+    static bool RunWithoutComposeTable(const std::function<bool()>& start);
 
 private:
     SdlWindow(Engine& engine, SDL_Window* window, std::unique_ptr<SdlRenderer> renderer);
