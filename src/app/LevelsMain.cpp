@@ -28,6 +28,7 @@ int main(int argc, char** argv) {
     if (command == "generate-all") return pv::levels::RunGenerateAll(args, std::cout, std::cerr);
     if (command == "report") return pv::levels::RunReport(args, std::cout, std::cerr);
     if (command == "simulate") return pv::levels::RunSimulate(args, std::cout, std::cerr);
+    if (command == "split-table") return pv::levels::RunSplitTable(args, std::cout, std::cerr);
     if (command == "calibrate") return pv::levels::RunCalibrate(args, std::cout, std::cerr);
     return pv::levels::BadUsage(std::cerr, "", "unknown command '" + std::string(command) + "'");
 }

@@ -3,6 +3,7 @@
 #include "core/GameController.h"
 #include "core/MergeController.h"
 #include "core/PropRules.h"
+#include "core/SplitSequence.h"
 #include "engine/base/Log.h"
 #include "engine/res/Templates.h"
 #include "engine/tween/Tweens.h"
@@ -12,10 +13,7 @@
 #include "shell/GameManager.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
-#include <limits>
-#include <type_traits>
 #include <utility>
 
 namespace pv {
@@ -35,50 +33,28 @@ std::int64_t PowerOfTwoHalfEven(std::int64_t exponent) {
     return result;
 }
 
-// The split sequence of one offset, for `Size` values known when compiled (every level the game
-// ships) or any other size. The counts and their drops (counts[j] - counts[j + 1]) live side by side;
-// a split changes three drops, which are mended in place, so choosing the next split reads each drop
-// once instead of two counts.
-template <int Size> struct Splitter {
-    // Size 0: a size only known at run time, with storage made to measure.
-    using Store = std::conditional_t<Size == 0, std::vector<std::int32_t>,
-                                     std::array<std::int32_t, std::size_t{Size} + 1>>;
-    explicit Splitter(int n) : size(n) {
-        if constexpr (Size == 0) {
-            counts.resize(static_cast<std::size_t>(n) + 1);
-            drops.resize(static_cast<std::size_t>(n) + 1);
-        }
-    }
-    int size;
-    Store counts{};
-    Store drops{};
+// The split sequence of one offset with a size beyond the table, split out step by step.
+struct Splitter {
+    explicit Splitter(int n) : counts(static_cast<std::size_t>(n), 0) {}
+    std::vector<std::int32_t> counts;
 
-    int Count() const { return Size > 0 ? Size : size; }
-
-    void Reset(std::int32_t first) {
-        std::fill(counts.begin(), counts.end(), 0);
-        std::fill(drops.begin(), drops.end(), 0);
-        counts[0] = first;
-        drops[0] = first;
-    }
+    int Count() const { return static_cast<int>(counts.size()); }
 
     // Which count gives up one tile for two of the next lower value: the steepest drop, or the
     // fullest count when the steepest drop is at the top, unless the bottom is already crowded.
-    // The scan selects without branches: its comparisons flip unpredictably from split to split.
     int SplitIndex() const {
-        // Two short passes each: the largest value (independent maxima the compiler can spread
-        // out), then where it first (drops) or last (counts) occurs.
         const int n = Count();
         std::int32_t bestDrop = 0;
+        int a = 0;
         std::int32_t m = counts[0];
         for (int j = 0; j <= n - 2; ++j) {
-            bestDrop = std::max(bestDrop, drops[static_cast<std::size_t>(j)]);
-            m = std::max(m, counts[static_cast<std::size_t>(j)]);
+            const auto i = static_cast<std::size_t>(j);
+            if (counts[i] - counts[i + 1] > bestDrop) {
+                bestDrop = counts[i] - counts[i + 1];
+                a = j;
+            }
+            m = std::max(m, counts[i]);
         }
-        int a = 0;
-        if (bestDrop > 0)
-            while (a < n - 2 && drops[static_cast<std::size_t>(a)] != bestDrop)
-                ++a;
         if (a != 0) return a;
         int b = n - 2;
         while (b > 0 && counts[static_cast<std::size_t>(b)] != m)
@@ -87,384 +63,68 @@ template <int Size> struct Splitter {
         return a;
     }
 
-    void Split(int a) {
-        // SplitIndex never leaves [0, n-2]; saying so keeps the optimiser from inventing wild slots.
-        if (a < 0 || a > Count() - 2) return;
-        const auto i = static_cast<std::size_t>(a);
-        counts[i] -= 1;
-        counts[i + 1] += 2;
-        if (a > 0) drops[i - 1] += 1;
-        drops[i] -= 3;
-        drops[i + 1] += 2; // past the last count this slot is never read
-    }
-
-    // Splits until `total` tiles; false when the top ran out first.
-    bool Run(std::int64_t n, std::int64_t total) {
-        for (; n < total; ++n) {
+    // Splits from `first` top tiles to `total` tiles; false when the top ran out first.
+    bool Run(std::int32_t first, std::int64_t total) {
+        std::fill(counts.begin(), counts.end(), 0);
+        counts[0] = first;
+        for (std::int64_t n = first; n < total; ++n) {
             if (counts[0] < 2) return false;
-            Split(SplitIndex());
+            const auto a = static_cast<std::size_t>(SplitIndex());
+            if (a + 1 >= counts.size()) return false; // SplitIndex never gets there
+            counts[a] -= 1;
+            counts[a + 1] += 2;
         }
         return true;
     }
-
-    bool Spread() const {
-        const int n = Count();
-        for (int j = 1; j < n; ++j)
-            if (counts[static_cast<std::size_t>(j)] > counts[0]) return true;
-        return false;
-    }
 };
 
-// Where a split sequence can be read. The sequence that starts from `first` top tiles depends on
-// `first` and the number of values only: the level's tile total just says after how many splits
-// it is read. So each sequence needs working out once, not on every call, and what the search asks
-// of it comes down to a few tile counts:
-//   - runsOut: the tile count at which the top value holds fewer than 2 tiles. A level of more
-//     tiles than that stops short on this sequence; one of up to that many reaches its total.
-//   - flips: the tile counts, ascending, at which "some lower value holds more tiles than the top"
-//     turns on, off and on again (kNone where it does not). At a level's total it holds when an
-//     odd number of flips lie at or below that total. No sequence of up to 16 values and up to
-//     2^16 top tiles flips more than three times before it runs out or passes kMaxPoolTiles.
-// With these, the search skips every offset it would have split and thrown away in constant time,
-// and splits only the one it keeps. The marks below are what splitting gives; the pool tests walk
-// every sequence again by the plain rule and compare the pools at each of these tile counts.
-struct SequenceMarks {
-    // Written as {runsOut, flip, flip, flip} in the table below.
-    constexpr SequenceMarks(std::int32_t out, std::int32_t first, std::int32_t second, std::int32_t third)
-        : runsOut(out), flips{first, second, third} {}
-
-    std::int32_t runsOut;
-    std::array<std::int32_t, 3> flips;
-
-    bool SpreadAt(std::int32_t total) const {
-        int on = 0;
-        for (const auto flip : flips)
-            on += flip <= total;
-        return on % 2 == 1;
-    }
-};
-
-constexpr std::int32_t kNone = std::numeric_limits<std::int32_t>::max();
-constexpr int kMarkedSizes = 16;
-constexpr int kMarkedExponents = 17; // 2^0 to 2^16 top tiles
-
-// [size - 2][exponent of first]
-constexpr std::array<std::array<SequenceMarks, kMarkedExponents>, kMarkedSizes - 1> kSequenceMarks = {
-    {// 2 values
-     {{{1, kNone, kNone, kNone},
-       {3, 3, kNone, kNone},
-       {7, 6, kNone, kNone},
-       {15, 11, kNone, kNone},
-       {31, 22, kNone, kNone},
-       {63, 43, kNone, kNone},
-       {127, 86, kNone, kNone},
-       {255, 171, kNone, kNone},
-       {511, 342, kNone, kNone},
-       {1023, 683, kNone, kNone},
-       {2047, 1366, kNone, kNone},
-       {4095, 2731, kNone, kNone},
-       {8191, 5462, kNone, kNone},
-       {16383, 10923, kNone, kNone},
-       {32767, 21846, kNone, kNone},
-       {65535, 43691, kNone, kNone},
-       {65536, kNone, kNone, kNone}}},
-     // 3 values
-     {{{1, kNone, kNone, kNone},
-       {3, 3, kNone, kNone},
-       {10, 7, kNone, kNone},
-       {22, 14, kNone, kNone},
-       {43, 27, kNone, kNone},
-       {86, 55, kNone, kNone},
-       {171, 110, kNone, kNone},
-       {342, 219, kNone, kNone},
-       {683, 439, kNone, kNone},
-       {1366, 878, kNone, kNone},
-       {2731, 1755, kNone, kNone},
-       {5462, 3511, kNone, kNone},
-       {10923, 7022, kNone, kNone},
-       {21846, 14043, kNone, kNone},
-       {43691, 28087, kNone, kNone},
-       {65536, 56174, kNone, kNone},
-       {65536, kNone, kNone, kNone}}},
-     // 4 values
-     {{{1, kNone, kNone, kNone},
-       {3, 3, kNone, kNone},
-       {15, 7, kNone, kNone},
-       {29, 15, kNone, kNone},
-       {55, 29, 30, 34},
-       {111, 67, kNone, kNone},
-       {221, 135, kNone, kNone},
-       {439, 271, kNone, kNone},
-       {879, 541, 542, 546},
-       {1757, 1091, kNone, kNone},
-       {3511, 2183, kNone, kNone},
-       {7023, 4367, kNone, kNone},
-       {14045, 8733, 8734, 8738},
-       {28087, 17475, kNone, kNone},
-       {56175, 34951, kNone, kNone},
-       {65536, kNone, kNone, kNone},
-       {65536, kNone, kNone, kNone}}},
-     // 5 values
-     {{{1, kNone, kNone, kNone},
-       {3, 3, kNone, kNone},
-       {19, 7, kNone, kNone},
-       {36, 18, kNone, kNone},
-       {69, 38, kNone, kNone},
-       {138, 75, 76, 82},
-       {275, 161, kNone, kNone},
-       {548, 327, kNone, kNone},
-       {1093, 658, kNone, kNone},
-       {2186, 1318, kNone, kNone},
-       {4371, 2635, 2636, 2642},
-       {8740, 5281, kNone, kNone},
-       {17477, 10567, kNone, kNone},
-       {34954, 21138, kNone, kNone},
-       {65536, 42278, kNone, kNone},
-       {65536, kNone, kNone, kNone},
-       {65536, kNone, kNone, kNone}}},
-     // 6 values
-     {{{1, kNone, kNone, kNone},
-       {3, 3, kNone, kNone},
-       {22, 7, kNone, kNone},
-       {43, 18, kNone, kNone},
-       {83, 42, kNone, kNone},
-       {168, 82, 83, 93},
-       {334, 183, 184, 194},
-       {665, 382, kNone, kNone},
-       {1323, 773, kNone, kNone},
-       {2643, 1554, kNone, kNone},
-       {5288, 3114, kNone, kNone},
-       {10574, 6226, 6227, 6237},
-       {21145, 12471, 12472, 12482},
-       {42283, 24958, kNone, kNone},
-       {65536, 49925, kNone, kNone},
-       {65536, kNone, kNone, kNone},
-       {65536, kNone, kNone, kNone}}},
-     // 7 values
-     {{{1, kNone, kNone, kNone},
-       {3, 3, kNone, kNone},
-       {25, 7, kNone, kNone},
-       {50, 18, kNone, kNone},
-       {97, 44, kNone, kNone},
-       {198, 87, 88, 104},
-       {396, 203, 204, 220},
-       {786, 433, 434, 450},
-       {1568, 892, kNone, kNone},
-       {3122, 1794, kNone, kNone},
-       {6241, 3602, kNone, kNone},
-       {12486, 7212, kNone, kNone},
-       {24972, 14423, 14424, 14440},
-       {49938, 28875, 28876, 28892},
-       {65536, 57777, 57778, 57794},
-       {65536, kNone, kNone, kNone},
-       {65536, kNone, kNone, kNone}}},
-     // 8 values
-     {{{1, kNone, kNone, kNone},
-       {3, 3, kNone, kNone},
-       {28, 7, kNone, kNone},
-       {57, 18, kNone, kNone},
-       {111, 45, kNone, kNone},
-       {228, 89, 90, 113},
-       {458, 222, 223, 246},
-       {912, 484, 485, 507},
-       {1816, 1002, 1003, 1026},
-       {3623, 2040, kNone, kNone},
-       {7225, 4096, kNone, kNone},
-       {14447, 8208, kNone, kNone},
-       {28900, 16429, kNone, kNone},
-       {57802, 32857, 32858, 32881},
-       {65536, kNone, kNone, kNone},
-       {65536, kNone, kNone, kNone},
-       {65536, kNone, kNone, kNone}}},
-     // 9 values
-     {{{1, kNone, kNone, kNone},
-       {3, 3, kNone, kNone},
-       {31, 7, kNone, kNone},
-       {64, 18, kNone, kNone},
-       {125, 52, kNone, kNone},
-       {258, 121, kNone, kNone},
-       {520, 241, 242, 270},
-       {1038, 532, 533, 564},
-       {2070, 1115, 1116, 1146},
-       {4127, 2275, 2276, 2306},
-       {8238, 4594, kNone, kNone},
-       {16448, 9212, kNone, kNone},
-       {32893, 18445, kNone, kNone},
-       {65536, 36916, kNone, kNone},
-       {65536, kNone, kNone, kNone},
-       {65536, kNone, kNone, kNone},
-       {65536, kNone, kNone, kNone}}},
-     // 10 values
-     {{{1, kNone, kNone, kNone},
-       {3, 3, kNone, kNone},
-       {34, 7, kNone, kNone},
-       {71, 18, kNone, kNone},
-       {139, 52, kNone, kNone},
-       {288, 130, kNone, kNone},
-       {582, 258, 259, 293},
-       {1164, 583, 584, 619},
-       {2324, 1228, 1229, 1266},
-       {4637, 2513, 2514, 2553},
-       {9254, 5082, 5083, 5122},
-       {18485, 10219, kNone, kNone},
-       {36935, 20470, kNone, kNone},
-       {65536, 40971, kNone, kNone},
-       {65536, kNone, kNone, kNone},
-       {65536, kNone, kNone, kNone},
-       {65536, kNone, kNone, kNone}}},
-     // 11 values
-     {{{1, kNone, kNone, kNone},
-       {3, 3, kNone, kNone},
-       {37, 7, kNone, kNone},
-       {78, 18, kNone, kNone},
-       {153, 52, kNone, kNone},
-       {318, 137, kNone, kNone},
-       {644, 270, 271, 317},
-       {1290, 628, 629, 673},
-       {2578, 1339, 1340, 1384},
-       {5147, 2754, 2755, 2800},
-       {10276, 5577, 5578, 5624},
-       {20525, 11216, 11217, 11266},
-       {41020, 22500, kNone, kNone},
-       {65536, 45039, kNone, kNone},
-       {65536, kNone, kNone, kNone},
-       {65536, kNone, kNone, kNone},
-       {65536, kNone, kNone, kNone}}},
-     // 12 values
-     {{{1, kNone, kNone, kNone},
-       {3, 3, kNone, kNone},
-       {40, 7, kNone, kNone},
-       {85, 18, kNone, kNone},
-       {167, 52, kNone, kNone},
-       {348, 142, kNone, kNone},
-       {706, 281, 282, 339},
-       {1416, 671, 672, 728},
-       {2832, 1445, 1446, 1501},
-       {5657, 2989, 2990, 3045},
-       {11298, 6070, 6071, 6126},
-       {22571, 12223, 12224, 12279},
-       {45108, 24520, 24521, 24578},
-       {65536, 49115, kNone, kNone},
-       {65536, kNone, kNone, kNone},
-       {65536, kNone, kNone, kNone},
-       {65536, kNone, kNone, kNone}}},
-     // 13 values
-     {{{1, kNone, kNone, kNone},
-       {3, 3, kNone, kNone},
-       {43, 7, kNone, kNone},
-       {92, 18, kNone, kNone},
-       {181, 52, kNone, kNone},
-       {378, 146, kNone, kNone},
-       {768, 291, 292, 359},
-       {1542, 711, 712, 781},
-       {3086, 1550, 1551, 1619},
-       {6167, 3222, 3223, 3289},
-       {12320, 6558, 6559, 6626},
-       {24617, 13224, 13225, 13292},
-       {49202, 26547, 26548, 26614},
-       {65536, 53182, 53183, 53250},
-       {65536, kNone, kNone, kNone},
-       {65536, kNone, kNone, kNone},
-       {65536, kNone, kNone, kNone}}},
-     // 14 values
-     {{{1, kNone, kNone, kNone},
-       {3, 3, kNone, kNone},
-       {46, 7, kNone, kNone},
-       {99, 18, kNone, kNone},
-       {195, 52, kNone, kNone},
-       {408, 150, kNone, kNone},
-       {830, 298, 299, 378},
-       {1668, 752, 753, 832},
-       {3340, 1654, 1655, 1735},
-       {6677, 3452, 3453, 3534},
-       {13342, 7045, 7046, 7125},
-       {26663, 14223, 14224, 14303},
-       {53296, 28569, 28570, 28650},
-       {65536, 57253, 57254, 57333},
-       {65536, kNone, kNone, kNone},
-       {65536, kNone, kNone, kNone},
-       {65536, kNone, kNone, kNone}}},
-     // 15 values
-     {{{1, kNone, kNone, kNone},
-       {3, 3, kNone, kNone},
-       {49, 7, kNone, kNone},
-       {106, 18, kNone, kNone},
-       {209, 52, kNone, kNone},
-       {438, 152, kNone, kNone},
-       {892, 303, 304, 397},
-       {1794, 788, 789, 882},
-       {3594, 1755, 1756, 1849},
-       {7187, 3683, 3684, 3777},
-       {14364, 7531, 7532, 7625},
-       {28709, 15219, 15220, 15313},
-       {57390, 30590, 30591, 30684},
-       {65536, 61322, 61323, 61416},
-       {65536, kNone, kNone, kNone},
-       {65536, kNone, kNone, kNone},
-       {65536, kNone, kNone, kNone}}},
-     // 16 values
-     {{{1, kNone, kNone, kNone},
-       {3, 3, kNone, kNone},
-       {52, 7, kNone, kNone},
-       {113, 18, kNone, kNone},
-       {223, 52, kNone, kNone},
-       {468, 153, kNone, kNone},
-       {954, 305, 306, 414},
-       {1920, 823, 824, 932},
-       {3848, 1854, 1855, 1962},
-       {7697, 3909, 3910, 4018},
-       {15386, 8014, 8015, 8123},
-       {30755, 16216, 16217, 16324},
-       {61484, 32610, 32611, 32717},
-       {65536, 65388, 65389, 65497},
-       {65536, kNone, kNone, kNone},
-       {65536, kNone, kNone, kNone},
-       {65536, kNone, kNone, kNone}}}}};
-static_assert(CardController::kMaxPoolTiles == 1 << (kMarkedExponents - 1),
-              "the marks cover every top count up to the largest level");
-
-// The marks of the sequence from 2^exponent top tiles, or null where none were worked out.
-const SequenceMarks* MarksOf(int size, std::int64_t exponent) {
-    if (size < 2 || size > kMarkedSizes || exponent < 0 || exponent >= kMarkedExponents) return nullptr;
-    return &kSequenceMarks[static_cast<std::size_t>(size - 2)][static_cast<std::size_t>(exponent)];
+// Some lower value holds more tiles than the top.
+template <typename Counts> bool Spread(const Counts& counts, int size) {
+    for (int j = 1; j < size; ++j)
+        if (counts[static_cast<std::size_t>(j)] > counts[0]) return true;
+    return false;
 }
 
-template <int Size>
-std::optional<std::vector<std::int32_t>> Resolve(Splitter<Size>& split, int total, int size, std::int64_t k,
-                                                 std::int64_t current) {
+// The pool in descending order of value: the one part whose cost grows with the board.
+template <typename Counts> std::vector<std::int32_t> PoolOf(const Counts& counts, int size, int total) {
+    std::vector<std::int32_t> pool;
+    pool.reserve(static_cast<std::size_t>(total));
+    for (int i = 0; i < size; ++i)
+        pool.insert(pool.end(), static_cast<std::size_t>(counts[static_cast<std::size_t>(i)]), size - i);
+    return pool;
+}
+
+// The search over offsets. A sequence the table holds is read at the board's total without
+// splitting (SplitSequence.h); a larger size is split out for each offset.
+std::optional<std::vector<std::int32_t>> Resolve(int total, int size, std::int64_t k, std::int64_t current) {
+    std::optional<Splitter> split;
     for (;; ++current) {
         const std::int64_t first = PowerOfTwoHalfEven(k - current);
         if (first == 0) return std::nullopt;
         if (first + size > total) continue;
-        if (const SequenceMarks* marks = MarksOf(size, k - current)) {
-            // Known without splitting: stops short, or reaches the total without the spread.
-            if (total > marks->runsOut) {
+        const std::int64_t exponent = k - current;
+        if (size <= SplitSequence::kMaxSize && exponent <= SplitSequence::kMaxExponent) {
+            const SplitSequence* sequence = SplitSequence::Of(size, static_cast<int>(exponent));
+            if (total > sequence->runsOut) {
+                // The top runs out before the board is full; try the next offset.
                 log.Debug("无解");
                 continue;
             }
-            if (!marks->SpreadAt(total)) continue;
+            if (total < sequence->firstSpread) continue;
+            SplitSequence::Counts counts;
+            sequence->CountsAt(size, total, counts);
+            if (!Spread(counts, size)) continue;
+            return PoolOf(counts, size, total);
         }
-        split.Reset(static_cast<std::int32_t>(first));
-        if (!split.Run(first, total)) {
+        if (!split) split.emplace(size);
+        if (!split->Run(static_cast<std::int32_t>(first), total)) {
             // A stopped split holds fewer values than the level has tiles; try the next offset.
             log.Debug("无解");
             continue;
         }
-        if (!split.Spread()) continue;
-        std::vector<std::int32_t> pool;
-        pool.reserve(static_cast<std::size_t>(total));
-        for (int i = 0; i < size; ++i)
-            pool.insert(pool.end(), static_cast<std::size_t>(split.counts[static_cast<std::size_t>(i)]),
-                        size - i);
-        return pool;
+        if (!Spread(split->counts, size)) continue;
+        return PoolOf(split->counts, size, total);
     }
-}
-
-template <int Size>
-std::optional<std::vector<std::int32_t>> ResolveWith(int total, int size, std::int64_t k,
-                                                     std::int64_t current) {
-    Splitter<Size> split(size);
-    return Resolve(split, total, size, k, current);
 }
 
 } // namespace
@@ -480,59 +140,7 @@ std::optional<std::vector<std::int32_t>> CardController::ResolveLevel(int total,
     // Offsets far below k give more than 2^62 top tiles, which always exceed the level; starting
     // past them changes no answer and keeps a wild offset from spinning.
     const std::int64_t current = std::max<std::int64_t>(offset, k - 62);
-
-    // The sizes levels use get a splitter whose scan the compiler lays out in full.
-    std::optional<std::vector<std::int32_t>> pool;
-    switch (size) {
-    case 2:
-        pool = ResolveWith<2>(total, size, k, current);
-        break;
-    case 3:
-        pool = ResolveWith<3>(total, size, k, current);
-        break;
-    case 4:
-        pool = ResolveWith<4>(total, size, k, current);
-        break;
-    case 5:
-        pool = ResolveWith<5>(total, size, k, current);
-        break;
-    case 6:
-        pool = ResolveWith<6>(total, size, k, current);
-        break;
-    case 7:
-        pool = ResolveWith<7>(total, size, k, current);
-        break;
-    case 8:
-        pool = ResolveWith<8>(total, size, k, current);
-        break;
-    case 9:
-        pool = ResolveWith<9>(total, size, k, current);
-        break;
-    case 10:
-        pool = ResolveWith<10>(total, size, k, current);
-        break;
-    case 11:
-        pool = ResolveWith<11>(total, size, k, current);
-        break;
-    case 12:
-        pool = ResolveWith<12>(total, size, k, current);
-        break;
-    case 13:
-        pool = ResolveWith<13>(total, size, k, current);
-        break;
-    case 14:
-        pool = ResolveWith<14>(total, size, k, current);
-        break;
-    case 15:
-        pool = ResolveWith<15>(total, size, k, current);
-        break;
-    case 16:
-        pool = ResolveWith<16>(total, size, k, current);
-        break;
-    default:
-        pool = ResolveWith<0>(total, size, k, current);
-        break;
-    }
+    auto pool = Resolve(total, size, k, current);
     if (pool) return pool;
     if (!quiet)
         log.Error("ResolveLevel refused: no pool of {} tiles with {} values from offset {}", total, size,

@@ -1,4 +1,5 @@
 #include "core/CardController.h"
+#include "core/SplitSequence.h"
 
 #include "engine/base/Log.h"
 
@@ -251,4 +252,37 @@ TEST(ResolveLevel, SameAsSplittingWhereASequenceChangesItsAnswer) {
                 split.Step();
             }
         }
+}
+
+TEST(SplitSequence, ReadsEverySequenceAtEveryTileCountAsTheRuleSplitsIt) {
+    // Each sequence the pool reads without splitting (2 to 16 values, 2^0 to 2^16 top tiles), walked
+    // by the rule to its end: where it runs out, where a lower value first outnumbers the top, and
+    // the counts at every tile count from there on, through the settling splits and the rounds.
+    for (int size = 2; size <= SplitSequence::kMaxSize; ++size)
+        for (int exponent = 0; exponent <= SplitSequence::kMaxExponent; ++exponent) {
+            SCOPED_TRACE(std::to_string(size) + " values, 2^" + std::to_string(exponent) + " top tiles");
+            const SplitSequence* sequence = SplitSequence::Of(size, exponent);
+            ASSERT_NE(sequence, nullptr);
+            const long long first = 1LL << exponent;
+            ReferenceSplit split(size, first);
+            bool spreadSeen = false;
+            for (;;) {
+                const auto tiles = static_cast<std::int32_t>(split.tiles);
+                if (tiles >= first + size) {
+                    spreadSeen = spreadSeen || split.Spread();
+                    ASSERT_EQ(tiles >= sequence->firstSpread, spreadSeen) << tiles << " tiles";
+                }
+                if (tiles >= sequence->firstSpread) {
+                    SplitSequence::Counts counts{};
+                    sequence->CountsAt(size, tiles, counts);
+                    for (int j = 0; j < size; ++j)
+                        ASSERT_EQ(counts[static_cast<std::size_t>(j)], split.counts[static_cast<std::size_t>(j)])
+                            << tiles << " tiles, count " << j;
+                }
+                if (tiles >= CardController::kMaxPoolTiles || !split.Step()) break;
+            }
+            EXPECT_EQ(sequence->runsOut, split.tiles);
+        }
+    EXPECT_EQ(SplitSequence::Of(SplitSequence::kMaxSize + 1, 4), nullptr);
+    EXPECT_EQ(SplitSequence::Of(8, SplitSequence::kMaxExponent + 1), nullptr);
 }

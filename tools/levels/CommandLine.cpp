@@ -48,6 +48,9 @@ commands:
       1000 deals each, in parallel over all cores), writes DIR/level-report.csv and, with
       gnuplot installed, the chart DIR/level-report.png, and checks the difficulty curve's
       targets (exit 1 when one is missed; P percentage points of slack for short runs)
+  split-table
+      runs the value pool's split rule for every size up to 16 and prints the table the game
+      reads pools from without splitting (src/core/SplitSequenceTable.cpp)
   --help
       shows this
 

@@ -26,6 +26,7 @@ int RunSimulate(const Args& args, std::ostream& out, std::ostream& err);
 int RunCalibrate(const Args& args, std::ostream& out, std::ostream& err);
 int RunGenerateAll(const Args& args, std::ostream& out, std::ostream& err);
 int RunReport(const Args& args, std::ostream& out, std::ostream& err);
+int RunSplitTable(const Args& args, std::ostream& out, std::ostream& err);
 
 // Runs `work(i)` for i from 0 to count - 1 on every core; each i exactly once.
 void ForEachInParallel(int count, const std::function<void(int)>& work);
