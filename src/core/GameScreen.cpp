@@ -30,8 +30,10 @@ using V = ViewBuilder;
 constexpr Vec2 kHeadTools{0, 760};
 constexpr Vec2 kTitle{0, 120};
 constexpr Vec2 kScore{0, 40};
-// Right of the score, on its line: the score stays centred whatever the combo count shows.
-constexpr Vec2 kCombo{340, 40};
+// Right of the score, on its line: the score stays centred whatever the combo count shows. The
+// label starts just clear of a six-digit score and ends clear of the tips button above its end.
+constexpr Vec2 kCombo{250, 40};
+constexpr Vec2 kComboSize{200, 48};
 constexpr Vec2 kSlider{0, -55};
 constexpr Vec2 kCornerButton{440, 850};
 constexpr Vec2 kSecondRowButton{440, 700};
@@ -140,8 +142,9 @@ void BuildHead(Node* root, const std::shared_ptr<Font>& font) {
         Rimmed(V::Label(P::TitleText, V::Place("Title", head, kTitle, {700, 80}), font, 56, "", kTitleColor)),
         LocalizationKeys::LevelTitle);
     Rimmed(V::Label(P::ScoreText, V::Place("Score", head, kScore, {700, 72}), font, 64, "0", kScoreColor));
-    Text* combo =
-        Rimmed(V::Label(P::ComboText, V::Place("Combo", head, kCombo, {300, 48}), font, 36, "", kComboColor));
+    Text* combo = Rimmed(
+        V::Label(P::ComboText, V::Place("Combo", head, kCombo, kComboSize), font, 36, "", kComboColor));
+    combo->SetAlignment(TextAnchor::MiddleLeft);
     V::Localized(combo, LocalizationKeys::ComboCount);
     combo->GetNode()->Parent()->SetActive(false);
     BuildSlider(head);
