@@ -91,6 +91,8 @@ const Logger kLog{"GameHost"};
 constexpr const char* kServicesKey = "config/services";
 // Main-thread time a frame gives to the loader's results (mostly packing decoded pictures).
 constexpr double kDeliveryBudgetMs = 2.0;
+// 0.2 to 0.7 ms of writing a frame on the software rasteriser: the loading screen's 12 MiB in 13 frames.
+constexpr std::size_t kAtlasStepBytes = 1u << 20;
 
 // The keys the preference file holds already, with the type of each value.
 std::map<std::string, PrefType> KnownKeys(const std::filesystem::path& file) {
@@ -368,6 +370,13 @@ std::unique_ptr<GameHost> GameHost::Create(const GameHostOptions& options) {
     if (options.headless || options.awaitLoads)
         p->engine->SetBeforeFrame([resources = p->resources.get()] { resources->WaitForLoads(); });
     p->atlas = std::make_unique<TextureAtlas>(&p->Renderer());
+    // A batch of pictures (the loading screen's, some 12 MiB) reaches the page a step a frame, so no
+    // frame carries all of its writes; the loop stays awake until the last step.
+    p->atlas->SetStepBytes(kAtlasStepBytes);
+    p->engine->AddFrameHook([atlas = p->atlas.get(), engine = p->engine.get()] {
+        atlas->WriteStep();
+        if (atlas->Writing()) engine->WakeWithin(0);
+    });
     // Tile faces and interface pictures share the atlas with the glyphs: a board draws in a few calls.
     DataManager::SetAtlas(p->atlas.get());
     p->glyphs = std::make_unique<GlyphAtlas>(p->rasterizer, *p->atlas);

@@ -186,7 +186,7 @@ void DataManager::ReceivePreloaded(const std::string& name, const std::string& k
                                    std::optional<RgbaImage> image) {
     --m_PendingUiSprites;
     if (image) {
-        m_PreloadBatch.push_back({name, key, std::move(*image)});
+        m_PreloadBatch.push_back({name, key, std::make_shared<const RgbaImage>(std::move(*image))});
     } else if (!name.empty()) {
         // A missing picture is remembered too (the loader has said so once).
         m_UiSprites.emplace(name, nullptr);
@@ -211,16 +211,24 @@ void DataManager::PackPreloaded() {
     std::vector<TextureAtlas::Picture> pictures;
     for (const PreloadedPicture& p : batch) {
         const auto border = p.name.empty() ? m_NineSlice.end() : m_NineSlice.find(p.name);
-        pictures.push_back({p.key, &p.image, border != m_NineSlice.end() ? border->second : SpriteBorder{}});
+        pictures.push_back({p.key, p.image, border != m_NineSlice.end() ? border->second : SpriteBorder{}});
     }
-    // All at once: the atlas page grows once for the lot instead of every few pictures.
+    // All at once: the atlas page grows once for the lot instead of every few pictures. Their pixels
+    // follow over the next frames (the atlas's steps); the game scene waits for the last of them.
     const auto packed = s_atlas->AddAll(pictures);
     for (std::size_t i = 0; i < batch.size(); ++i) {
         // No room in a page: the picture gets a texture of its own.
         auto sprite =
-            packed[i] ? packed[i] : PackSprite(*resources, batch[i].key, batch[i].image, pictures[i].border);
+            packed[i] ? packed[i] : PackSprite(*resources, batch[i].key, *batch[i].image, pictures[i].border);
         if (!batch[i].name.empty()) m_UiSprites.emplace(batch[i].name, std::move(sprite));
     }
+    m_WritingPreloaded = true;
+    s_atlas->WhenWritten([self = ComponentRef<DataManager>(this)] {
+        DataManager* catalogue = self.Get();
+        if (!catalogue) return;
+        catalogue->m_WritingPreloaded = false;
+        catalogue->NotePreloadProgress();
+    });
 }
 
 void DataManager::Prefetch(const std::vector<std::string>& keys, int longest) {
@@ -249,7 +257,9 @@ void DataManager::Prefetch(const std::vector<std::string>& keys, int longest) {
 }
 
 bool DataManager::Preloaded() const {
-    if (m_PendingUiSprites > 0 || !m_Prefetching.empty() || !m_PendingBackgrounds.empty()) return false;
+    if (m_PendingUiSprites > 0 || m_WritingPreloaded || !m_Prefetching.empty() ||
+        !m_PendingBackgrounds.empty())
+        return false;
     return !m_PendingThemes.count(PlayerDataModule::Instance().CurrentTheme());
 }
 

@@ -108,8 +108,9 @@ public:
     SoundHandle GetAudioClip(std::string_view AudioClipName);
     // Loads the clips the first minutes need without blocking; ends when they have arrived.
     Routine LoadAudioClipASync();
-    // Whether the pictures the game screen shows on its first frame are in: the interface and
-    // reward pictures, the chosen tile set and the loading background. Always with no atlas.
+    // Whether the pictures the game screen shows on its first frame are in (and written into the
+    // atlas's page): the interface and reward pictures, the chosen tile set and the loading
+    // background. Always with no atlas.
     bool Preloaded() const;
     // Runs `done` once Preloaded() holds: at once when it does, else on the frame the last of those
     // pictures arrives.
@@ -192,8 +193,10 @@ private:
     struct PreloadedPicture {
         std::string name;
         std::string key;
-        RgbaImage image;
+        std::shared_ptr<const RgbaImage> image;
     };
+    // Packed, but the atlas writes their pixels over the next frames: not ready to be shown yet.
+    bool m_WritingPreloaded = false;
     std::vector<PreloadedPicture> m_PreloadBatch;
     // Keys of Prefetch on their way.
     std::vector<std::string> m_Prefetching;

@@ -4,6 +4,7 @@
 
 #include "backends/headless/DirectoryResourceFiles.h"
 #include "backends/headless/MemoryPreferenceStore.h"
+#include "backends/headless/RecordingRenderer.h"
 #include "backends/headless/SilentAudioDevice.h"
 #include "economy/PlayerDataModule.h"
 #include "economy/PlayerPrefsUtil.h"
@@ -197,6 +198,46 @@ TEST_F(DataManagerTest, APickedTileSetLoadsInTheBackgroundWhileTheBoardKeepsItsF
     player.SetThemeChange.Remove(SetCountChange::Of(&tiles, &Listener::SetThemeChange));
     engine.reset();
     PlayerPrefsUtil::SetStore(nullptr);
+}
+
+// The loading screen holds the game scene back until the interface pictures are in; the atlas
+// writes them into its page over several frames, and the wait ends only with the last row written.
+TEST_F(DataManagerTest, TheWaitForTheInterfacePicturesEndsOnlyOnceTheAtlasHasWrittenThem) {
+    const std::vector<std::string> names{"panel", "button", "close", "mask"};
+    for (const std::string& name : names)
+        root.Write(DataManager::UiSpriteKey(name) + ".png", kJpeg);
+    for (int icon = 0; icon < 4; ++icon)
+        root.Write(DataManager::PropSpriteKey(icon) + ".png", kJpeg);
+    resources.SetImageDecoder(&decoder);
+    RecordingRenderer renderer;
+    TextureAtlas atlas(&renderer, 256);
+    atlas.SetStepBytes(1); // a row a frame
+    DataManager::SetAtlas(&atlas);
+    Boot();
+    engine->AddFrameHook([&atlas] { atlas.WriteStep(); });
+    bool ready = false, writingWhenReady = true;
+    int framesWriting = 0;
+    catalogue->WhenPreloaded([&] {
+        ready = true;
+        writingWhenReady = atlas.Writing();
+    });
+    ASSERT_TRUE(RunUntil([&] {
+        framesWriting += atlas.Writing();
+        return ready;
+    }));
+    EXPECT_FALSE(writingWhenReady);
+    EXPECT_GT(framesWriting, 8) << "the pictures were written over several frames, and waited for";
+    for (const std::string& name : names) {
+        const auto sprite = catalogue->GetUiSprite(name);
+        ASSERT_TRUE(sprite) << name;
+        const RgbaImage* page = renderer.TexturePixels(sprite->texture);
+        ASSERT_TRUE(page) << name;
+        for (const int d : {0, 1}) {
+            const int x = static_cast<int>(sprite->rect.x) + d, y = static_cast<int>(sprite->rect.y) + d;
+            EXPECT_EQ(page->pixels[static_cast<std::size_t>((y * page->width + x) * 4)], 0xFF) << name;
+        }
+    }
+    engine.reset(); // the catalogue's pictures go before the atlas they point into
 }
 
 TEST_F(DataManagerTest, PropPictureByRewardKindWithUndoForAnyOther) {

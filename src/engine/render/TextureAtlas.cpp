@@ -3,6 +3,7 @@
 #include "engine/base/Log.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace pv {
@@ -107,18 +108,27 @@ std::optional<TextureAtlas::Place> TextureAtlas::InsertInPage(int pageIndex, int
     return Place{pageIndex, {cell->x + p, cell->y + p, width, height}, page.texture};
 }
 
-void TextureAtlas::Write(const Page& page, PixelRect cell, int width, int height, const std::uint8_t* rgba,
+void TextureAtlas::Write(Page& page, PixelRect cell, int width, int height, const std::uint8_t* rgba,
                          bool extrude) {
-    if (!m_renderer || page.texture == 0) return;
+    WriteRows(page, cell, 0, cell.height, width, height, rgba, extrude);
+    // Big pictures (a background) leave no big buffer behind; a staged batch keeps it until done.
+    if (m_block.capacity() > 256u * 1024u && !Writing()) std::vector<std::uint8_t>().swap(m_block);
+}
+
+void TextureAtlas::WriteRows(Page& page, PixelRect cell, int from, int to, int width, int height,
+                             const std::uint8_t* rgba, bool extrude) {
+    if (!m_renderer || page.texture == 0 || from >= to) return;
     const int p = m_padding;
-    // The cell with its margin: edge copies for pictures, clear for glyphs.
-    const int cw = cell.width, ch = cell.height;
-    m_block.assign(static_cast<std::size_t>(cw) * static_cast<std::size_t>(ch) * 4u, 0);
-    for (int y = -p; y < height + p; ++y) {
+    // The cell's rows with their margin: edge copies for pictures, clear for glyphs.
+    const int cw = cell.width;
+    const std::size_t rowBytes = static_cast<std::size_t>(cw) * 4u;
+    m_block.assign(rowBytes * static_cast<std::size_t>(to - from), 0);
+    for (int row = from; row < to; ++row) {
+        const int y = row - p;
         if (!extrude && (y < 0 || y >= height)) continue;
         const int sy = std::clamp(y, 0, height - 1);
         const std::uint8_t* src = rgba + static_cast<std::size_t>(sy) * static_cast<std::size_t>(width) * 4u;
-        std::uint8_t* dst = &m_block[static_cast<std::size_t>(y + p) * static_cast<std::size_t>(cw) * 4u];
+        std::uint8_t* dst = &m_block[static_cast<std::size_t>(row - from) * rowBytes];
         std::memcpy(dst + static_cast<std::size_t>(p) * 4u, src, static_cast<std::size_t>(width) * 4u);
         if (!extrude) continue;
         for (int x = 0; x < p; ++x) {
@@ -127,9 +137,65 @@ void TextureAtlas::Write(const Page& page, PixelRect cell, int width, int height
                         src + static_cast<std::size_t>(width - 1) * 4u, 4);
         }
     }
-    m_renderer->UpdateTexture(page.texture, cell, m_block.data());
-    // Big pictures (a background) leave no big buffer behind.
+    m_renderer->UpdateTexture(page.texture, {cell.x, cell.y + from, cw, to - from}, m_block.data());
+    page.writtenRows = std::max(page.writtenRows, cell.y + to);
+}
+
+bool TextureAtlas::Deeper(const Staged& staged) const {
+    return staged.cell.y + staged.rowsLeft > m_pages[static_cast<std::size_t>(staged.page)].writtenRows;
+}
+
+std::size_t TextureAtlas::WriteStaged(int rows) {
+    Staged& staged = m_staged.front();
+    rows = std::clamp(rows, 1, staged.rowsLeft);
+    const RgbaImage& image = *staged.image;
+    WriteRows(m_pages[static_cast<std::size_t>(staged.page)], staged.cell, staged.rowsLeft - rows,
+              staged.rowsLeft, image.width, image.height, image.pixels.data(), true);
+    staged.rowsLeft -= rows;
+    const std::size_t bytes =
+        static_cast<std::size_t>(rows) * static_cast<std::size_t>(staged.cell.width) * 4u;
+    if (staged.rowsLeft == 0) m_staged.pop_front(); // its picture goes with it
+    return bytes;
+}
+
+void TextureAtlas::WriteStep() {
+    if (m_restStep) {
+        // AddAll grew a page this frame: that is enough for one frame.
+        m_restStep = false;
+        return;
+    }
+    const std::size_t budget = m_stepBytes > 0 ? m_stepBytes : SIZE_MAX;
+    std::size_t spent = 0;
+    while (!m_staged.empty() && spent < budget) {
+        const Staged& next = m_staged.front();
+        // Below every row written so far the renderer may have to grow the page's texture: that
+        // write goes alone and small, so growing is all its step does.
+        const bool deeper = Deeper(next);
+        if (deeper && spent > 0) break;
+        const std::size_t rowBytes = static_cast<std::size_t>(next.cell.width) * 4u;
+        const int rows = deeper ? 1
+                                : static_cast<int>(std::min<std::size_t>(
+                                      (budget - spent) / rowBytes, static_cast<std::size_t>(next.rowsLeft)));
+        if (rows == 0 && spent > 0) break; // not one more whole row: the next step starts with it
+        spent += WriteStaged(rows);
+        if (deeper) break;
+    }
+    if (!m_staged.empty()) return;
     if (m_block.capacity() > 256u * 1024u) std::vector<std::uint8_t>().swap(m_block);
+    if (m_whenWritten.empty()) return;
+    auto waiting = std::move(m_whenWritten);
+    m_whenWritten.clear();
+    for (auto& done : waiting)
+        if (done) done();
+}
+
+void TextureAtlas::WhenWritten(std::function<void()> done) {
+    if (!done) return;
+    if (m_staged.empty()) {
+        done();
+        return;
+    }
+    m_whenWritten.push_back(std::move(done));
 }
 
 std::optional<TextureAtlas::Place> TextureAtlas::Insert(int width, int height, const std::uint8_t* rgba,
@@ -221,13 +287,25 @@ std::vector<std::shared_ptr<const Sprite>> TextureAtlas::AddAll(const std::vecto
     std::stable_sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) {
         return a.cell.y + a.cell.height > b.cell.y + b.cell.height;
     });
+    const bool staging = m_stepBytes > 0 && m_renderer;
     for (const Placed& at : placed) {
         const Picture& picture = pictures[at.index];
-        const Page& page = m_pages[static_cast<std::size_t>(at.page)];
-        Write(page, at.cell, picture.image->width, picture.image->height, picture.image->pixels.data(), true);
+        Page& page = m_pages[static_cast<std::size_t>(at.page)];
+        if (staging && page.texture != 0)
+            m_staged.push_back({picture.image, at.page, at.cell, at.cell.height});
+        else
+            Write(page, at.cell, picture.image->width, picture.image->height, picture.image->pixels.data(),
+                  true);
         out[at.index] =
             Keep(picture.name, {at.cell.x + p, at.cell.y + p, picture.image->width, picture.image->height},
                  page.texture, picture.border);
+    }
+    // The lowest row at once: a page whose texture grows as it is written grows here, once for the
+    // lot, before anything added in the meantime could make it grow a first time; the next step
+    // then leaves this frame alone.
+    if (!m_staged.empty() && Deeper(m_staged.front())) {
+        WriteStaged(1);
+        m_restStep = true;
     }
     return out;
 }

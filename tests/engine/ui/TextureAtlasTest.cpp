@@ -129,9 +129,9 @@ TEST(TextureAtlasTest, AddAllWritesAPageDownwardOnceAndPacksEachPictureAsAddWoul
     }
     std::vector<TextureAtlas::Picture> pictures;
     for (std::size_t i = 0; i < images.size(); ++i)
-        pictures.push_back({"p" + std::to_string(i), &images[i], {}});
-    const RgbaImage broken{4, 4, std::vector<std::uint8_t>(3)};
-    pictures.push_back({"broken", &broken, {}});
+        pictures.push_back({"p" + std::to_string(i), std::make_shared<RgbaImage>(images[i]), {}});
+    pictures.push_back(
+        {"broken", std::make_shared<RgbaImage>(RgbaImage{4, 4, std::vector<std::uint8_t>(3)}), {}});
     const auto sprites = atlas.AddAll(pictures);
 
     ASSERT_EQ(sprites.size(), pictures.size());
@@ -155,4 +155,108 @@ TEST(TextureAtlasTest, AddAllWritesAPageDownwardOnceAndPacksEachPictureAsAddWoul
             EXPECT_FALSE(Overlap(sprites[i]->rect, sprites[j]->rect, 2)) << i << " and " << j;
     }
     EXPECT_EQ(atlas.AddAll({pictures[3]})[0], sprites[3]); // a name is packed once
+}
+
+namespace {
+
+// Pictures of many sizes, each pixel telling its picture, column and row apart.
+std::vector<TextureAtlas::Picture> PatternedPictures(int count, unsigned seed) {
+    std::mt19937 random(seed);
+    std::vector<TextureAtlas::Picture> pictures;
+    for (int i = 0; i < count; ++i) {
+        const int w = 4 + static_cast<int>(random() % 60), h = 4 + static_cast<int>(random() % 90);
+        auto image = std::make_shared<RgbaImage>();
+        image->width = w;
+        image->height = h;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                image->pixels.insert(image->pixels.end(),
+                                     {static_cast<std::uint8_t>(i + 1), static_cast<std::uint8_t>(x),
+                                      static_cast<std::uint8_t>(y), 255});
+        pictures.push_back({"p" + std::to_string(i), std::move(image), {}});
+    }
+    return pictures;
+}
+
+// Records the bytes each write hands over, and how often a page would have to grow.
+class WriteLog final : public Renderer {
+public:
+    TextureId CreateTexture(int width, int height, const std::uint8_t* rgba) override {
+        return m_pixels.CreateTexture(width, height, rgba);
+    }
+    bool UpdateTexture(TextureId texture, PixelRect area, const std::uint8_t* rgba) override {
+        bytes += static_cast<std::size_t>(area.width) * static_cast<std::size_t>(area.height) * 4u;
+        widest = std::max(widest, static_cast<std::size_t>(area.width) * 4u);
+        int& rows = m_rows[texture];
+        if (area.y + area.height > rows) {
+            rows = area.y + area.height;
+            ++grows;
+        }
+        return m_pixels.UpdateTexture(texture, area, rgba);
+    }
+    void DestroyTexture(TextureId texture) override { m_pixels.DestroyTexture(texture); }
+    void BeginFrame(Rgba8) override {}
+    void Draw(const DrawCall&) override {}
+    void EndFrame() override {}
+    std::optional<RgbaImage> ReadPixels() override { return std::nullopt; }
+    PixelSize OutputSize() const override { return {64, 64}; }
+
+    const RgbaImage* Pixels(TextureId texture) const { return m_pixels.TexturePixels(texture); }
+    std::size_t bytes = 0;  // handed over so far
+    std::size_t widest = 0; // the longest row of any write
+    int grows = 0;
+
+private:
+    RecordingRenderer m_pixels;
+    std::map<TextureId, int> m_rows;
+};
+
+} // namespace
+
+// A batch written a step at a time ends as the same page as one written at once, every step stays
+// within its size (a row at least), the page grows once, and the wait for it ends with the last row.
+TEST(TextureAtlasTest, ABatchWrittenInStepsMakesTheSamePageAndTheWaitEndsWithTheLastRow) {
+    const auto pictures = PatternedPictures(40, 5);
+    WriteLog whole;
+    TextureAtlas atOnce(&whole, 512, 2);
+    atOnce.White(); // a page holding something already, as at start-up
+    const auto expected = atOnce.AddAll(pictures);
+    ASSERT_FALSE(atOnce.Writing());
+    ASSERT_EQ(atOnce.PageCount(), 1);
+
+    for (const std::size_t step : {std::size_t{1}, std::size_t{3000}, std::size_t{64} << 10}) {
+        SCOPED_TRACE(step);
+        WriteLog log;
+        TextureAtlas atlas(&log, 512, 2);
+        atlas.White();
+        atlas.SetStepBytes(step);
+        const auto sprites = atlas.AddAll(pictures);
+        ASSERT_EQ(sprites.size(), expected.size());
+        for (std::size_t i = 0; i < sprites.size(); ++i) {
+            ASSERT_TRUE(sprites[i]);
+            EXPECT_EQ(sprites[i]->rect.x, expected[i]->rect.x);
+            EXPECT_EQ(sprites[i]->rect.y, expected[i]->rect.y);
+        }
+        EXPECT_TRUE(atlas.Writing());
+        bool written = false;
+        atlas.WhenWritten([&] { written = true; });
+        int steps = 0;
+        while (atlas.Writing()) {
+            ASSERT_FALSE(written);
+            const std::size_t before = log.bytes;
+            atlas.WriteStep();
+            EXPECT_LE(log.bytes - before, std::max(step, log.widest)) << "step " << steps;
+            ASSERT_LT(++steps, 1 << 20);
+        }
+        EXPECT_TRUE(written);
+        EXPECT_GT(steps, step < 4096 ? 50 : 3);
+        EXPECT_EQ(log.grows, 2) << "the white square's row, then the whole batch";
+        const RgbaImage* page = log.Pixels(atlas.PageTexture(0));
+        const RgbaImage* reference = whole.Pixels(atOnce.PageTexture(0));
+        ASSERT_TRUE(page && reference);
+        EXPECT_EQ(page->pixels, reference->pixels);
+        bool again = false;
+        atlas.WhenWritten([&] { again = true; });
+        EXPECT_TRUE(again) << "nothing waits: at once";
+    }
 }
