@@ -67,7 +67,12 @@ constexpr Vec2 kWatchSize{700, 150};
 constexpr Vec2 kCollect{0, -555};
 constexpr Vec2 kCollectSize{460, 130};
 constexpr Vec2 kSpinAgain{0, -440};
-constexpr Vec2 kSpinAgainSize{620, 150};
+constexpr Vec2 kSpinAgainSize{700, 150};
+// The video mark at the left end of a video button; the caption takes the room right of it.
+constexpr Vec2 kVideoMark{-265, 6};
+constexpr Vec2 kVideoMarkSize{84, 84};
+constexpr Vec2 kSpinAgainCaption{40, 6};
+constexpr Vec2 kSpinAgainCaptionSize{500, 90};
 
 // Page animations, seconds.
 constexpr float kResultGrow = 0.4f;
@@ -127,8 +132,9 @@ Vec2 Polar(float radius, float degrees) {
     return {radius * std::cos(a), radius * std::sin(a)};
 }
 
-Text* Caption(Node* button, const std::shared_ptr<Font>& font, int size, const char* key, Vec2 area) {
-    Text* text = V::Label("Text", V::Place("Caption", button, {0, 6}, area), font, size);
+Text* Caption(Node* button, const std::shared_ptr<Font>& font, int size, const char* key, Vec2 area,
+              Vec2 at = {0, 6}) {
+    Text* text = V::Label("Text", V::Place("Caption", button, at, area), font, size);
     if (key) V::Localized(text, key);
     return text;
 }
@@ -209,7 +215,7 @@ Node* Build(Node* parent, const std::shared_ptr<Font>& font) {
                  LocalizationKeys::WheelFreeSpin);
 
     Node* watch = V::MakeButton(P::WatchAdButton, content, kWatch, kWatchSize, "button_orange", kOrange);
-    V::Icon("Video", watch, "video", {84, 84}, {-265, 6});
+    V::Icon("Video", watch, "video", kVideoMarkSize, kVideoMark);
     Text* multiply = V::Label("Text", V::Place("Caption", watch, {-20, 6}, {380, 90}), font, 48);
     V::Localized(multiply, LocalizationKeys::WheelMultiply);
     Node* rate = V::Place(P::RateText, watch, {250, 6}, {110, 90});
@@ -220,8 +226,8 @@ Node* Build(Node* parent, const std::shared_ptr<Font>& font) {
 
     Node* again =
         V::MakeButton(P::SpinAgainButton, content, kSpinAgain, kSpinAgainSize, "button_orange", kOrange);
-    V::Icon("Video", again, "video", {84, 84}, {-225, 6});
-    Caption(again, font, 50, nullptr, {420, 90});
+    V::Icon("Video", again, "video", kVideoMarkSize, kVideoMark);
+    Caption(again, font, 50, nullptr, kSpinAgainCaptionSize, kSpinAgainCaption);
 
     auto* window = frame.root->AddComponent<TurnTablePanel>();
     WindowFrame::Attach(*window, frame);
