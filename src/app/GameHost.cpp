@@ -78,6 +78,8 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <future>
+#include <map>
 
 #include <fmt/format.h>
 #ifdef __GLIBC__
@@ -111,6 +113,45 @@ std::map<std::string, PrefType> KnownKeys(const std::filesystem::path& file) {
     }
     return keys;
 }
+
+// What the game reads from the data folder before its first frame: the player's preferences (with
+// the keys they hold), the level database (opened once to check it; a damaged file is set aside and
+// what it held read into a fresh one) and the platform with its device id. Opened on a thread of
+// their own while the window starts; a null store could not be used.
+struct DataFolderStores {
+    std::unique_ptr<SqlitePreferenceStore> prefs;
+    std::map<std::string, PrefType> knownKeys;
+    bool prefsRepaired = false;
+    std::unique_ptr<SqliteObjectDatabase> database;
+    bool databaseRepaired = false;
+    std::unique_ptr<SdlPlatform> platform;
+};
+
+DataFolderStores OpenDataFolder(const std::filesystem::path& dataFolder,
+                                const std::filesystem::path& databaseFolder,
+                                SdlPlatformOptions platformOptions, SdlWindow* window) {
+    DataFolderStores stores;
+    SqlitePreferenceStore::OpenReport prefsReport;
+    stores.prefs = SqlitePreferenceStore::Open(dataFolder, &prefsReport);
+    if (stores.prefs) stores.knownKeys = KnownKeys(stores.prefs->File());
+    stores.prefsRepaired = prefsReport.repaired;
+    auto sqlite = std::make_unique<SqliteObjectDatabase>();
+    if (sqlite->Open(databaseFolder, DBManager::kDatabaseNumber)) {
+        stores.databaseRepaired = sqlite->RepairedOnOpen();
+        sqlite->Close();
+        stores.database = std::move(sqlite);
+    }
+    stores.platform = std::make_unique<SdlPlatform>(std::move(platformOptions), window);
+    return stores;
+}
+
+// A browser reaches its files through its main thread, the one that would be waiting: there the
+// stores open in turn, when the game asks for them.
+#ifdef __EMSCRIPTEN__
+constexpr std::launch kBesideTheWindow = std::launch::deferred;
+#else
+constexpr std::launch kBesideTheWindow = std::launch::async;
+#endif
 
 // The mediation account of the house service. Public by nature (they travel inside every copy of
 // the game), so nothing secret; they are still never logged.
@@ -264,6 +305,13 @@ std::unique_ptr<GameHost> GameHost::Create(const GameHostOptions& options) {
         // dynamic loader, which the window's start needs too.
         SdlMixer::OpenInBackground();
     }
+    GameDefine::SetPersistentDataPath(options.dataFolder);
+    std::future<DataFolderStores> opening =
+        std::async(kBesideTheWindow, OpenDataFolder, options.dataFolder, GameDefine::DatabasePath(),
+                   // The desktop names its language by the locale: LC_ALL, LC_MESSAGES, then LANG.
+                   SdlPlatformOptions{"com.plumvale.game", "0.1.0", options.dataFolder,
+                                      LanguageFromEnvironment, engine->Queue().GetPoster(), options.canQuit},
+                   p->window.get());
 
     std::vector<std::unique_ptr<ResourceFiles>> layers;
     for (const auto& root : options.resourceRoots) {
@@ -291,13 +339,11 @@ std::unique_ptr<GameHost> GameHost::Create(const GameHostOptions& options) {
     // The player's data: SQLite files in the data folder, or memory for this session only.
     // A damaged file is set aside and what it held read into a fresh one; the player hears of it
     // once, over the first screen. A store that cannot save at all is a failing save from the start.
-    GameDefine::SetPersistentDataPath(options.dataFolder);
-    bool repaired = false;
+    DataFolderStores stores = opening.get();
     bool unsaved = false;
-    SqlitePreferenceStore::OpenReport prefsReport;
-    if (auto store = SqlitePreferenceStore::Open(options.dataFolder, &prefsReport)) {
-        auto known = KnownKeys(store->File());
-        p->prefs = std::make_unique<TrackedPreferenceStore>(std::move(store), std::move(known));
+    if (stores.prefs) {
+        p->prefs =
+            std::make_unique<TrackedPreferenceStore>(std::move(stores.prefs), std::move(stores.knownKeys));
     } else {
         kLog.Error("the preference file in the data folder cannot be used; this session keeps "
                    "preferences in memory only");
@@ -305,7 +351,7 @@ std::unique_ptr<GameHost> GameHost::Create(const GameHostOptions& options) {
                                                             std::map<std::string, PrefType>{});
         unsaved = true;
     }
-    repaired = prefsReport.repaired;
+    bool repaired = stores.prefsRepaired;
     p->prefs->SetSavingListener([](bool failing) {
         if (failing)
             SaveNotice::SavingFailed(SaveNotice::Store::Preferences);
@@ -313,28 +359,20 @@ std::unique_ptr<GameHost> GameHost::Create(const GameHostOptions& options) {
             SaveNotice::SavingWorks(SaveNotice::Store::Preferences);
     });
     PlayerPrefsUtil::SetStore(p->prefs.get());
-    {
-        auto sqlite = std::make_unique<SqliteObjectDatabase>();
-        if (sqlite->Open(GameDefine::DatabasePath(), DBManager::kDatabaseNumber)) {
-            repaired = repaired || sqlite->RepairedOnOpen();
-            sqlite->Close();
-            p->database = std::move(sqlite);
-        } else {
-            kLog.Error("the level database in the data folder cannot be used; this session keeps "
-                       "level results in memory only");
-            p->database = std::make_unique<MemoryObjectDatabase>();
-            SaveNotice::SavingFailed(SaveNotice::Store::LevelResults);
-        }
+    if (stores.database) {
+        repaired = repaired || stores.databaseRepaired;
+        p->database = std::move(stores.database);
+    } else {
+        kLog.Error("the level database in the data folder cannot be used; this session keeps "
+                   "level results in memory only");
+        p->database = std::make_unique<MemoryObjectDatabase>();
+        SaveNotice::SavingFailed(SaveNotice::Store::LevelResults);
     }
     DBManager::Instance().SetDatabase(p->database.get());
     if (repaired) SaveNotice::DataRepaired();
     if (unsaved) SaveNotice::SavingFailed(SaveNotice::Store::Preferences);
 
-    p->platform = std::make_unique<SdlPlatform>(
-        // The desktop names its language by the locale: LC_ALL, LC_MESSAGES, then LANG.
-        SdlPlatformOptions{"com.plumvale.game", "0.1.0", options.dataFolder, LanguageFromEnvironment,
-                           engine->Queue().GetPoster(), options.canQuit},
-        p->window.get());
+    p->platform = std::move(stores.platform);
     Util::SetHost(p->platform.get());
     // A desktop has no share sheet: the text goes to the clipboard and a toast says so.
     p->shareSheet = std::make_unique<SdlClipboardShareSheet>([](bool copied) {

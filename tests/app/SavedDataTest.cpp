@@ -6,10 +6,16 @@
 #include "app/ScriptDriver.h"
 #include "backends/sqlite/SqliteObjectDatabase.h"
 #include "backends/sqlite/SqlitePreferenceStore.h"
+#include "economy/DataManager.h"
+#include "economy/GameDefine.h"
 #include "economy/PlayerPrefsUtil.h"
+#include "engine/render/Sprite.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/Node.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "platform/HostFacilities.h"
+#include "services/Util.h"
 #include "shell/MessagePanel.h"
 #include "text/LocalizationKeys.h"
 #include "text/LocalizationManager.h"
@@ -91,6 +97,28 @@ std::string FirstOpenTile(const json& state) {
 }
 
 } // namespace
+
+// The stores open on a thread of their own while the window starts; the loading screen's first frame
+// still reads from them: a returning player's background and device id, not the first launch's.
+TEST_F(SavedData, TheLoadingScreenShowsWhatAReturningPlayerSaved) {
+    std::string deviceId;
+    {
+        ScriptDriver first(Factory());
+        Run(first, "wait 3");
+        ASSERT_TRUE(PlayerPrefsUtil::SetInt(GameDefine::BackgroundTheme, 5));
+        deviceId = Util::Host()->DeviceUniqueId();
+    }
+    ScriptDriver driver(Factory());
+    Run(driver, "wait 0.1");
+    EXPECT_EQ(Run(driver, "dump -")["scene"], "Loading");
+    const Node* node =
+        driver.Host()->GetEngine().Scenes().ActiveScene().Root().Find("LoadBackground/ThemeBackground");
+    ASSERT_NE(node, nullptr);
+    const Image* background = node->GetComponent<Image>();
+    ASSERT_TRUE(background && background->GetSprite());
+    EXPECT_EQ(background->GetSprite()->name, DataManager::BackgroundKey(5));
+    EXPECT_EQ(Util::Host()->DeviceUniqueId(), deviceId);
+}
 
 TEST_F(SavedData, DamagedFilesAreSetAsideTheGameSavesIntoFreshOnesAndSaysSoOnce) {
     {
