@@ -3,7 +3,9 @@
 #include "backends/headless/ScriptedPointer.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/PointerRouter.h"
+#include "engine/ui/ScreenCover.h"
 
+#include <algorithm>
 #include <cmath>
 
 using namespace pv;
@@ -174,4 +176,32 @@ TEST_F(CanvasTest, SecondCanvasIsScaledSoOneWorldSpaceServesBoth) {
     engine.Tick(1.0f / 60);
     EXPECT_EQ(Canvas::Primary(), dialogs);
     EXPECT_NEAR(dialogRoot->localScale.x, 1, 1e-6f);
+}
+
+TEST_F(CanvasTest, ScreenCoverFollowsTheWindowThroughEveryResizeInTheCanvasShape) {
+    canvas->SetScaleMode(CanvasScaleMode::Fit);
+    canvas->SetClipsToCanvas(false);
+    Node* cover = Node::Create("cover", canvasNode);
+    cover->StretchToParent();
+    cover->AddComponent<ScreenCover>();
+    Node* inside = Box("inside", {0, -700}, {200, 100});
+    // A desktop window dragged taller, then wider, then back to the phone's shape.
+    for (Vec2 window : {Vec2{390, 844}, Vec2{800, 600}, Vec2{540, 960}}) {
+        SCOPED_TRACE(window.x);
+        Screen::SetSize(window);
+        engine.Tick(1.0f / 60);
+        const float scale = canvas->Mapping().scale;
+        const Rect rect = cover->LocalRect();
+        const Vec2 onScreen = rect.Size() * scale;
+        EXPECT_GE(onScreen.x, window.x - 0.01f);
+        EXPECT_GE(onScreen.y, window.y - 0.01f);
+        // No larger than it takes: one side meets the window's edges exactly.
+        EXPECT_NEAR(std::min(onScreen.x - window.x, onScreen.y - window.y), 0, 0.01f);
+        EXPECT_NEAR(rect.width / rect.height, 1080.0f / 1920.0f, 1e-4f);
+        const Vec2 centre = Canvas::WorldToScreen(cover->WorldPosition().XY());
+        EXPECT_NEAR(centre.x, window.x / 2, 0.01f);
+        EXPECT_NEAR(centre.y, window.y / 2, 0.01f);
+        // The rest keeps the canvas's layout.
+        EXPECT_EQ(inside->LocalRect().Size(), (Vec2{200, 100}));
+    }
 }
