@@ -13,7 +13,6 @@
 #include "services/AnalyticsManager.h"
 #include "shell/GameManager.h"
 #include "text/LocalizationKeys.h"
-#include "text/LocalizationManager.h"
 #include "ui/SceneParts.h"
 #include "ui/UIManager.h"
 #include "ui/UIPath.h"
@@ -110,10 +109,7 @@ void AdRewardPanel::OnWatchAd() {
     AnalyticsManager::Instance().SendEvent(AnalyticsEvents::WatchAdClick);
     AdsWrapper* ads = AdsWrapper::Instance();
     if (!ads || !ads->IsRewardAdReady()) {
-        if (GameManager* manager = GameManager::Instance())
-            manager->ShowMessage(LocalizationManager::Instance()
-                                     .GetValue(LocalizationKeys::NoVideo)
-                                     .value_or(LocalizationKeys::NoVideo));
+        GameManager::ShowLocalizedMessage(LocalizationKeys::NoVideo);
         return;
     }
     const ComponentRef<AdRewardPanel> self(this);

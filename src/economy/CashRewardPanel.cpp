@@ -14,7 +14,6 @@
 #include "services/AnalyticsManager.h"
 #include "shell/GameManager.h"
 #include "text/LocalizationKeys.h"
-#include "text/LocalizationManager.h"
 #include "ui/SceneParts.h"
 #include "ui/UIManager.h"
 #include "ui/UIPath.h"
@@ -154,10 +153,7 @@ void CashRewardPanel::OnWatchAdClick() {
     AnalyticsManager::Instance().SendEvent(AnalyticsEvents::WatchAdClick);
     AdsWrapper* ads = AdsWrapper::Instance();
     if (!ads || !ads->IsRewardAdReady()) {
-        if (GameManager* manager = GameManager::Instance())
-            manager->ShowMessage(LocalizationManager::Instance()
-                                     .GetValue(LocalizationKeys::NoVideo)
-                                     .value_or(LocalizationKeys::NoVideo));
+        GameManager::ShowLocalizedMessage(LocalizationKeys::NoVideo);
         return;
     }
     const ComponentRef<CashRewardPanel> self(this);

@@ -18,7 +18,6 @@
 #include "services/ExtensionMethod.h"
 #include "shell/GameManager.h"
 #include "text/LocalizationKeys.h"
-#include "text/LocalizationManager.h"
 #include "text/LocalizationText.h"
 #include "ui/SceneParts.h"
 #include "ui/UIManager.h"
@@ -414,10 +413,7 @@ void CompletePanel::OnRetrieveClick() {
             nullptr, kRevivePlacement);
         return;
     }
-    const std::string text = LocalizationManager::Instance()
-                                 .GetValue(LocalizationKeys::NoVideo)
-                                 .value_or(LocalizationKeys::NoVideo);
-    if (GameManager* manager = GameManager::Instance()) manager->ShowMessage(text);
+    GameManager::ShowLocalizedMessage(LocalizationKeys::NoVideo);
 }
 
 } // namespace pv

@@ -14,7 +14,6 @@
 #include "services/AnalyticsManager.h"
 #include "shell/GameManager.h"
 #include "text/LocalizationKeys.h"
-#include "text/LocalizationManager.h"
 #include "ui/SceneParts.h"
 #include "ui/UIManager.h"
 #include "ui/UIPath.h"
@@ -102,12 +101,6 @@ Node* Build(Node* parent, const std::shared_ptr<Font>& font) {
     return frame.root;
 }
 
-void Toast(const char* key) {
-    GameManager* manager = GameManager::Instance();
-    if (!manager) return;
-    manager->ShowMessage(LocalizationManager::Instance().GetValue(key).value_or(key));
-}
-
 } // namespace
 
 void ShopPanel::Register(Templates& templates, const std::shared_ptr<Font>& font) {
@@ -185,13 +178,13 @@ void ShopPanel::OnBuy(RewardIcon prop) {
     AudioModule::Instance().PlayClick();
     PlayerDataModule& player = PlayerDataModule::Instance();
     if (player.Money() >= offer->price) {
-        Toast(LocalizationKeys::PurchaseSuccess);
+        GameManager::ShowLocalizedMessage(LocalizationKeys::PurchaseSuccess);
         // The coin label follows through the change event.
         player.UpdateMoney(-offer->price);
         RewardGrant::Grant({{prop, 1}});
         IsBuySuccess = true;
     } else {
-        Toast(LocalizationKeys::NotEnoughCoins);
+        GameManager::ShowLocalizedMessage(LocalizationKeys::NotEnoughCoins);
     }
     AnalyticsManager::Instance().SendEvent(offer->event);
 }
@@ -209,7 +202,7 @@ void ShopPanel::OnWatchAd() {
             },
             nullptr, AdPlacementName);
     } else {
-        Toast(LocalizationKeys::NoVideo);
+        GameManager::ShowLocalizedMessage(LocalizationKeys::NoVideo);
     }
     AnalyticsManager::Instance().SendEvent(AnalyticsEvents::ShopRewardAdClick);
 }

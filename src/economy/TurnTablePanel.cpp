@@ -22,6 +22,7 @@
 #include "services/AnalyticsManager.h"
 #include "services/EventManager.h"
 #include "services/EventName.h"
+#include "shell/GameManager.h"
 #include "text/LocalizationKeys.h"
 #include "text/LocalizationManager.h"
 #include "ui/SceneParts.h"
@@ -400,7 +401,11 @@ void TurnTablePanel::DoubledClick() {
     AudioModule::Instance().PlayClick();
     AnalyticsManager::Instance().SendEvent(AnalyticsEvents::TurnTable_Collect_More_Click);
     AdsWrapper* ads = AdsWrapper::Instance();
-    if (!ads || !ads->IsRewardAdReady()) return;
+    if (!ads || !ads->IsRewardAdReady()) {
+        // A video button that does nothing looks broken: say why, as every other video offer does.
+        GameManager::ShowLocalizedMessage(LocalizationKeys::NoVideo);
+        return;
+    }
     const ComponentRef<TurnTablePanel> self(this);
     ads->ShowVideo(
         [self](bool rewarded) {
@@ -498,7 +503,10 @@ void TurnTablePanel::AddReward() {
 void TurnTablePanel::SpinAgainClick() {
     AnalyticsManager::Instance().SendEvent(AnalyticsEvents::TurnTable_SpinAgain_Click);
     AdsWrapper* ads = AdsWrapper::Instance();
-    if (!ads || !ads->IsRewardAdReady()) return;
+    if (!ads || !ads->IsRewardAdReady()) {
+        GameManager::ShowLocalizedMessage(LocalizationKeys::NoVideo);
+        return;
+    }
     const ComponentRef<TurnTablePanel> self(this);
     ads->ShowVideo(
         [self](bool rewarded) {

@@ -14,6 +14,7 @@
 #include "services/TimeUtil.h"
 #include "shell/GameSceneManager.h"
 #include "shell/MessagePanel.h"
+#include "text/LocalizationManager.h"
 #include "ui/UIManager.h"
 
 #include <charconv>
@@ -114,6 +115,12 @@ void GameManager::OnBackKey() {
     }
     // A window that keeps itself open also keeps the back key from the windows below it.
     if (window->EscapeType == WindowEscapeType::Close) UIManager::Instance().CloseUI(window);
+}
+
+void GameManager::ShowLocalizedMessage(const char* key) {
+    GameManager* manager = Instance();
+    if (!manager) return;
+    manager->ShowMessage(LocalizationManager::Instance().GetValue(key).value_or(key));
 }
 
 void GameManager::ShowMessage(std::string Str) {

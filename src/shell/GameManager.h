@@ -47,6 +47,9 @@ public:
     // A short toast with the text: it floats up, fades and goes by itself after 1.4 s. Toasts are not
     // windows; several may show at once and the back key passes them by.
     void ShowMessage(std::string Str);
+    // The toast with the localized text of `key` (the key itself when the table has none), from
+    // the live instance; nothing without one.
+    static void ShowLocalizedMessage(const char* key);
 
     HostFacilities* Host() const { return m_host; }
 

@@ -12,6 +12,7 @@
 #include "engine/base/Random.h"
 #include "engine/ui/Text.h"
 #include "services/TimeUtil.h"
+#include "shell/MessagePanel.h"
 #include "text/LocalizationKeys.h"
 #include "text/LocalizationManager.h"
 
@@ -22,6 +23,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 using namespace pv;
 using namespace pv::test;
@@ -84,6 +86,8 @@ protected:
         prefs.SetInt(GameDefine::TurnTableState, 1);
         auto game =
             std::make_unique<TestGame>(resources, prefs, db, false, seed, "/plumvale-test-data", &sdk);
+        // Toasts are made, so that a button's message can be read.
+        MessagePanel::Register(game->templates, nullptr);
         sdk.Start();
         game->RunFor(TestGame::kLoaded);
         return game;
@@ -263,6 +267,41 @@ TEST_F(Wheel, AdvertisementsBuyTwoMoreSpinsThenCollectClosesTheWindow) {
     Press(*game, wheel->ColletTextButton);
     game->RunFor(1.0);
     EXPECT_EQ(game->Window<TurnTablePanel>(UIPath::TurnTablePanel), nullptr) << "the third collect closes";
+}
+
+// The texts of the toasts on screen.
+std::vector<std::string> Toasts(TestGame& game) {
+    std::vector<MessagePanel*> found;
+    game.engine.Scenes().ActiveScene().Root().GetComponentsInChildren(found);
+    std::vector<std::string> texts;
+    for (MessagePanel* toast : found)
+        if (!toast->GetNode()->IsDestroying()) texts.push_back(toast->MessageText->GetText());
+    return texts;
+}
+
+TEST_F(Wheel, WithoutAVideoBothVideoButtonsSaySoAndChangeNothing) {
+    const std::string noVideo = "No video available right now. Please try again later.";
+    auto game = Start();
+    TurnTablePanel* wheel = Open(*game);
+    ASSERT_NE(wheel, nullptr);
+    Press(*game, wheel->RotateButton);
+    game->RunFor(kSpun);
+
+    sdk.ready = false;
+    game->Press(wheel->WatchAdButton);
+    EXPECT_EQ(Toasts(*game), std::vector<std::string>{noVideo});
+    game->RunFor(2.0); // the toast is gone
+    EXPECT_TRUE(sdk.shown.empty());
+    EXPECT_FALSE(wheel->m_IsRate);
+
+    Press(*game, wheel->ColletTextButton);
+    ASSERT_TRUE(wheel->SpinAgainButton.Get()->GetNode()->ActiveInHierarchy());
+    game->Press(wheel->SpinAgainButton);
+    EXPECT_EQ(Toasts(*game), std::vector<std::string>{noVideo});
+    game->RunFor(kShown);
+    EXPECT_TRUE(sdk.shown.empty());
+    EXPECT_EQ(wheel->CurPlateState, PlateState::End);
+    EXPECT_TRUE(wheel->SpinAgainButton.Get()->GetNode()->ActiveInHierarchy()) << "the offer stays";
 }
 
 TEST_F(Wheel, ClosingWithoutASpinLeavesTheWheelReady) {
