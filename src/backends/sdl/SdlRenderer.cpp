@@ -313,6 +313,10 @@ PixelSize SdlRenderer::OutputSize() const {
 }
 
 bool SdlRenderer::SetVSync(bool on) {
+    // SDL's own rasteriser has no display refresh to wait for: "vsync" there is a sleep inside each
+    // present on SDL's own millisecond clock, beside the loop's pacing, so a frame waited up to twice
+    // and the wait counted as the frame's work (a 6 ms loading frame took 16). The loop paces it.
+    if (m_software && !m_target) return !on;
     return SDL_RenderSetVSync(m_renderer, on ? 1 : 0) == 0;
 }
 

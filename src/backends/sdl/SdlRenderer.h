@@ -44,7 +44,8 @@ public:
 
     // Windowed only: copy each finished frame before presenting it, so ReadPixels can answer.
     void SetKeepFrames(bool keep) { m_keepFrames = keep; }
-    // Answers false when the driver cannot change it.
+    // Answers false when the driver cannot change it (SDL's own rasteriser in a window: the game's
+    // loop paces it instead).
     bool SetVSync(bool on);
     bool IsSoftware() const { return m_software; }
     std::size_t TextureCount() const { return m_textures.size(); }
