@@ -2,7 +2,7 @@
 // for a smoke test, pictures of a play or a long memory run:
 //
 //     plumvale-autoplay [--game PATH] [--data-dir DIR] [--seed N] [--screenshots DIR]
-//                       [--levels N | --minutes M] [--timeout SECONDS]
+//                       [--levels N | --minutes M] [--timeout SECONDS] [--windowed]
 //
 // One summary line on stdout. Exit codes: 0 every level played was won (a timed run: the game
 // never refused a command), 1 a level was lost, 2 bad usage, a protocol error, a hang or a crash.
@@ -30,14 +30,16 @@ const pv::Logger kLog{"plumvale-autoplay"};
 
 constexpr const char* kUsage =
     "usage: plumvale-autoplay [--game PATH] [--data-dir DIR] [--seed N] [--screenshots DIR]\n"
-    "                         [--levels N | --minutes M] [--timeout SECONDS]\n"
+    "                         [--levels N | --minutes M] [--timeout SECONDS] [--windowed]\n"
     "  --game PATH        the plumvale program (default: the one next to this tool)\n"
     "  --data-dir DIR     the player's data folder (default: a fresh one, removed afterwards)\n"
     "  --seed N           the game's random seed (default 1)\n"
     "  --screenshots DIR  start.png, mid.png and end.png of the first level played\n"
     "  --levels N         play N levels in a row, on through the next-level button (default 1)\n"
     "  --minutes M        play on, retrying and advancing, for M minutes of game time\n"
-    "  --timeout SECONDS  longest wait for one answer of the game (default 90)\n";
+    "  --timeout SECONDS  longest wait for one answer of the game (default 90)\n"
+    "  --windowed         play in a window (on the display, or xvfb-run's) instead of headless, so\n"
+    "                     the frame figures are those of the window's renderer\n";
 
 std::optional<double> Number(std::string_view text) {
     double value = 0;
@@ -79,6 +81,10 @@ int main(int argc, char** argv) {
         if (arg == "--help" || arg == "-h") {
             std::fputs(kUsage, stdout);
             return 0;
+        }
+        if (arg == "--windowed") {
+            options.windowed = true;
+            continue;
         }
         if (i + 1 >= argc) return Usage(fmt::format("'{}' needs a value, or is not an option", arg));
         const std::string_view value = argv[++i];

@@ -220,11 +220,16 @@ AutoplayResult Autoplayer::Run() {
     }
 
     std::string error;
-    std::vector<std::string> argv{
-        m_options.game.string(),        "--headless", "--data-dir", dataDir.string(), "--seed",
-        std::to_string(m_options.seed), "--script",   "-"};
-    // A play that takes no pictures needs no pixels: the game keeps only the pictures' sizes.
-    if (m_options.screenshots.empty()) argv.push_back("--no-pixels");
+    std::vector<std::string> argv{m_options.game.string(),
+                                  "--data-dir",
+                                  dataDir.string(),
+                                  "--seed",
+                                  std::to_string(m_options.seed),
+                                  "--script",
+                                  "-"};
+    if (!m_options.windowed) argv.insert(argv.begin() + 1, "--headless");
+    // A headless play that takes no pictures needs no pixels: the game keeps only the pictures' sizes.
+    if (!m_options.windowed && m_options.screenshots.empty()) argv.push_back("--no-pixels");
     if (!m_game.Start(argv, error)) {
         Fail(error);
     } else {

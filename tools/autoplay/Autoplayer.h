@@ -23,6 +23,7 @@ struct AutoplayOptions {
     std::filesystem::path dataDir; // the player's data; empty: a fresh folder, removed afterwards
     std::uint64_t seed = 1;
     std::filesystem::path screenshots; // empty: none, and the game keeps no pixels (--no-pixels)
+    bool windowed = false;             // the game in a window rather than --headless
     int levels = 1;
     double minutes = 0; // more than 0: play on until this much game time has passed
     double timeoutSeconds = 90;
