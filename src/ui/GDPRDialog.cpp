@@ -43,6 +43,9 @@ Node* Build(Node* parent, const std::shared_ptr<Font>& font) {
     Node* box = V::Place("Box", change, {-320, 0}, {96, 96});
     V::Picture(box, "white_rounded", kBox, kBox);
     Image* tick = V::Icon("FillObj", box, "check", {84, 84}, {}, Color::Rgba8(0x5C, 0xC4, 0x6A));
+    // Empty until the player ticks it: consent is something they give, not something they fail to
+    // take back.
+    tick->GetNode()->SetActive(false);
     Node* captionBox = V::Place("CaptionBox", change, {60, 0}, {600, 110});
     Text* caption = V::Label("Caption", captionBox, font, 42, "", kInk);
     caption->SetAlignment(TextAnchor::MiddleLeft);

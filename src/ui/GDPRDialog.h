@@ -1,5 +1,5 @@
 #pragma once
-// The privacy-consent dialog: the request text, a tick box for personalised advertisements (ticked
+// The privacy-consent dialog: the request text, a tick box for personalised advertisements (empty
 // when the dialog opens) and a confirm button that stores the tick as the player's consent.
 
 #include "engine/scene/Component.h"

@@ -323,7 +323,8 @@ TEST_F(MenuWindows, ConsentConfirmStoresTheTickAsTheDialogShowsIt) {
         bool stored;
         const char* param;
     };
-    for (const Case& c : {Case{0, true, "True"}, Case{1, false, "False"}, Case{2, true, "True"}}) {
+    // The box starts empty: consent is given by ticking it, never by confirming what was ticked.
+    for (const Case& c : {Case{0, false, "False"}, Case{1, true, "True"}, Case{2, false, "False"}}) {
         SCOPED_TRACE(c.toggles);
         Start();
         GDPRConsent::Instance().SetConsentState(!c.stored);
