@@ -116,33 +116,40 @@ std::map<std::string, PrefType> KnownKeys(const std::filesystem::path& file) {
 
 // What the game reads from the data folder before its first frame: the player's preferences (with
 // the keys they hold), the level database (opened once to check it; a damaged file is set aside and
-// what it held read into a fresh one) and the platform with its device id. Opened on a thread of
-// their own while the window starts; a null store could not be used.
-struct DataFolderStores {
-    std::unique_ptr<SqlitePreferenceStore> prefs;
+// what it held read into a fresh one) and the platform with its device id. Each opens on a thread
+// of its own while the window starts (they share no file); a null store could not be used.
+struct OpenedPrefs {
+    std::unique_ptr<SqlitePreferenceStore> store;
     std::map<std::string, PrefType> knownKeys;
-    bool prefsRepaired = false;
-    std::unique_ptr<SqliteObjectDatabase> database;
-    bool databaseRepaired = false;
-    std::unique_ptr<SdlPlatform> platform;
+    bool repaired = false;
 };
 
-DataFolderStores OpenDataFolder(const std::filesystem::path& dataFolder,
-                                const std::filesystem::path& databaseFolder,
-                                SdlPlatformOptions platformOptions, SdlWindow* window) {
-    DataFolderStores stores;
-    SqlitePreferenceStore::OpenReport prefsReport;
-    stores.prefs = SqlitePreferenceStore::Open(dataFolder, &prefsReport);
-    if (stores.prefs) stores.knownKeys = KnownKeys(stores.prefs->File());
-    stores.prefsRepaired = prefsReport.repaired;
+OpenedPrefs OpenPrefs(const std::filesystem::path& dataFolder) {
+    OpenedPrefs prefs;
+    SqlitePreferenceStore::OpenReport report;
+    prefs.store = SqlitePreferenceStore::Open(dataFolder, &report);
+    if (prefs.store) prefs.knownKeys = KnownKeys(prefs.store->File());
+    prefs.repaired = report.repaired;
+    return prefs;
+}
+
+struct OpenedDatabase {
+    std::unique_ptr<SqliteObjectDatabase> database;
+    bool repaired = false;
+};
+
+OpenedDatabase OpenDatabase(const std::filesystem::path& folder) {
+    OpenedDatabase opened;
     auto sqlite = std::make_unique<SqliteObjectDatabase>();
-    if (sqlite->Open(databaseFolder, DBManager::kDatabaseNumber)) {
-        stores.databaseRepaired = sqlite->RepairedOnOpen();
-        sqlite->Close();
-        stores.database = std::move(sqlite);
-    }
-    stores.platform = std::make_unique<SdlPlatform>(std::move(platformOptions), window);
-    return stores;
+    if (!sqlite->Open(folder, DBManager::kDatabaseNumber)) return opened;
+    opened.repaired = sqlite->RepairedOnOpen();
+    sqlite->Close();
+    opened.database = std::move(sqlite);
+    return opened;
+}
+
+std::unique_ptr<SdlPlatform> MakePlatform(SdlPlatformOptions options, SdlWindow* window) {
+    return std::make_unique<SdlPlatform>(std::move(options), window);
 }
 
 // A browser reaches its files through its main thread, the one that would be waiting: there the
@@ -301,13 +308,16 @@ std::unique_ptr<GameHost> GameHost::Create(const GameHostOptions& options) {
             return nullptr;
         }
         // SDL_mixer (with its codecs) loads on its own thread while the stores open, ready for the
-        // sound device made just before the first scene. Not sooner: while it loads it holds the
-        // dynamic loader, which the window's start needs too.
+        // sound device. Not sooner: while it loads it holds the dynamic loader, which the window's
+        // start needs too.
         SdlMixer::OpenInBackground();
     }
     GameDefine::SetPersistentDataPath(options.dataFolder);
-    std::future<DataFolderStores> opening =
-        std::async(kBesideTheWindow, OpenDataFolder, options.dataFolder, GameDefine::DatabasePath(),
+    std::future<OpenedPrefs> openingPrefs = std::async(kBesideTheWindow, OpenPrefs, options.dataFolder);
+    std::future<OpenedDatabase> openingDatabase =
+        std::async(kBesideTheWindow, OpenDatabase, GameDefine::DatabasePath());
+    std::future<std::unique_ptr<SdlPlatform>> makingPlatform =
+        std::async(kBesideTheWindow, MakePlatform,
                    // The desktop names its language by the locale: LC_ALL, LC_MESSAGES, then LANG.
                    SdlPlatformOptions{"com.plumvale.game", "0.1.0", options.dataFolder,
                                       LanguageFromEnvironment, engine->Queue().GetPoster(), options.canQuit},
@@ -335,15 +345,19 @@ std::unique_ptr<GameHost> GameHost::Create(const GameHostOptions& options) {
     if (options.adsFill) p->services.ads.fill = *options.adsFill;
     p->templates = std::make_unique<Templates>();
     Templates::SetCurrent(p->templates.get());
+    // The sound device waits for SDL_mixer, if it is still loading, while the stores open.
+    if (p->window) p->audio = std::make_unique<SdlAudioDevice>();
+    p->resources->SetAudioDevice(p->audio.get());
+    AudioManager::SetDevice(p->audio.get());
 
     // The player's data: SQLite files in the data folder, or memory for this session only.
     // A damaged file is set aside and what it held read into a fresh one; the player hears of it
     // once, over the first screen. A store that cannot save at all is a failing save from the start.
-    DataFolderStores stores = opening.get();
+    OpenedPrefs prefs = openingPrefs.get();
     bool unsaved = false;
-    if (stores.prefs) {
+    if (prefs.store) {
         p->prefs =
-            std::make_unique<TrackedPreferenceStore>(std::move(stores.prefs), std::move(stores.knownKeys));
+            std::make_unique<TrackedPreferenceStore>(std::move(prefs.store), std::move(prefs.knownKeys));
     } else {
         kLog.Error("the preference file in the data folder cannot be used; this session keeps "
                    "preferences in memory only");
@@ -351,7 +365,7 @@ std::unique_ptr<GameHost> GameHost::Create(const GameHostOptions& options) {
                                                             std::map<std::string, PrefType>{});
         unsaved = true;
     }
-    bool repaired = stores.prefsRepaired;
+    bool repaired = prefs.repaired;
     p->prefs->SetSavingListener([](bool failing) {
         if (failing)
             SaveNotice::SavingFailed(SaveNotice::Store::Preferences);
@@ -359,9 +373,9 @@ std::unique_ptr<GameHost> GameHost::Create(const GameHostOptions& options) {
             SaveNotice::SavingWorks(SaveNotice::Store::Preferences);
     });
     PlayerPrefsUtil::SetStore(p->prefs.get());
-    if (stores.database) {
-        repaired = repaired || stores.databaseRepaired;
-        p->database = std::move(stores.database);
+    if (OpenedDatabase opened = openingDatabase.get(); opened.database) {
+        repaired = repaired || opened.repaired;
+        p->database = std::move(opened.database);
     } else {
         kLog.Error("the level database in the data folder cannot be used; this session keeps "
                    "level results in memory only");
@@ -372,7 +386,7 @@ std::unique_ptr<GameHost> GameHost::Create(const GameHostOptions& options) {
     if (repaired) SaveNotice::DataRepaired();
     if (unsaved) SaveNotice::SavingFailed(SaveNotice::Store::Preferences);
 
-    p->platform = std::move(stores.platform);
+    p->platform = makingPlatform.get();
     Util::SetHost(p->platform.get());
     // A desktop has no share sheet: the text goes to the clipboard and a toast says so.
     p->shareSheet = std::make_unique<SdlClipboardShareSheet>([](bool copied) {
@@ -441,10 +455,6 @@ std::unique_ptr<GameHost> GameHost::Create(const GameHostOptions& options) {
         });
     else
         p->engine->SetFrameRenderer([scene] { return scene->Render(); });
-
-    if (p->window) p->audio = std::make_unique<SdlAudioDevice>();
-    p->resources->SetAudioDevice(p->audio.get());
-    AudioManager::SetDevice(p->audio.get());
 
     SceneManager& scenes = p->engine->Scenes();
     if (options.demo) {
