@@ -8,6 +8,7 @@
 #include "engine/res/Templates.h"
 #include "engine/scene/Engine.h"
 #include "engine/ui/Input.h"
+#include "engine/ui/Text.h"
 #include "platform/HostFacilities.h"
 #include "services/EventManager.h"
 #include "services/EventName.h"
@@ -124,7 +125,17 @@ void GameManager::ShowLocalizedMessage(const char* key) {
 }
 
 void GameManager::ShowMessage(std::string Str) {
-    Node* toast = Templates::Current().Instantiate(MessagePanel::Path, GetNode()->Parent());
+    Node* parent = GetNode()->Parent();
+    // The same text again (a button tapped twice) replaces the toast still saying it: two equal
+    // toasts a little apart would draw one text over the other. Without a parent the toasts are
+    // made at the active scene's root.
+    const Node& home = parent ? *parent : Engine::Current().Scenes().ActiveScene().Root();
+    for (const auto& child : home.Children()) {
+        const MessagePanel* shown = child->GetComponent<MessagePanel>();
+        const Text* text = shown ? shown->MessageText.Get() : nullptr;
+        if (text && !child->IsDestroying() && text->GetText() == Str) Node::Destroy(child.get());
+    }
+    Node* toast = Templates::Current().Instantiate(MessagePanel::Path, parent);
     if (!toast) return; // the registry said why
     toast->SetLocalPosition({0, 0, 0});
     toast->localRotationZ = 0;

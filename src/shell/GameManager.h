@@ -45,7 +45,8 @@ public:
     bool IsFirstDayLogin() const;
     bool IsFirstDayLogin(DateTime utcNow) const;
     // A short toast with the text: it floats up, fades and goes by itself after 1.4 s. Toasts are not
-    // windows; several may show at once and the back key passes them by.
+    // windows; several may show at once and the back key passes them by. A toast still showing the
+    // same text gives way to the new one.
     void ShowMessage(std::string Str);
     // The toast with the localized text of `key` (the key itself when the table has none), from
     // the live instance; nothing without one.

@@ -254,6 +254,29 @@ TEST_F(GameManagerTest, TwoToastsEachRunOnTheirOwnTimer) {
     EXPECT_TRUE(Toasts(*engine).empty());
 }
 
+// A second tap on the same shop button says the same thing again: the new toast takes the old
+// one's place instead of being drawn over it a little lower, and runs its own full time.
+TEST_F(GameManagerTest, AToastOfATextAlreadyShowingTakesItsPlace) {
+    StartGame();
+    Manager()->ShowMessage("again");
+    Manager()->ShowMessage("other");
+    RunFor(0.5);
+    Manager()->ShowMessage("again");
+    auto toasts = Toasts(*engine);
+    ASSERT_EQ(toasts.size(), 2u);
+    EXPECT_EQ(View(toasts[0]).text, "other");
+    EXPECT_EQ(View(toasts[1]).text, "again");
+    EXPECT_NEAR(View(toasts[1]).y, MessagePanel::kBandBottom, 1.0f);
+
+    RunFor(1.2); // 1.7 s after the first "again", 1.2 s after the second
+    toasts = Toasts(*engine);
+    ASSERT_EQ(toasts.size(), 1u);
+    EXPECT_EQ(View(toasts[0]).text, "again");
+
+    RunFor(0.3);
+    EXPECT_TRUE(Toasts(*engine).empty());
+}
+
 TEST_F(GameManagerTest, ToastWithoutItsTemplateLogsAndShowsNothing) {
     StartGame();
     templates.Unregister(MessagePanel::Path);
