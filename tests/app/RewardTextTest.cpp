@@ -18,9 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <map>
-#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -43,20 +41,10 @@ Rect InRoot(const Node& root, const Node& node) {
 
 class RewardText : public test::GameDriverFixture, public ::testing::WithParamInterface<const char*> {
 protected:
-    RewardText() : GameDriverFixture(11) {
-        if (const char* old = std::getenv("LC_ALL")) m_old = old;
-        setenv("LC_ALL", GetParam(), 1);
-        options.adsFill = 0;
-    }
-    ~RewardText() override {
-        if (m_old)
-            setenv("LC_ALL", m_old->c_str(), 1);
-        else
-            unsetenv("LC_ALL");
-    }
+    RewardText() : GameDriverFixture(11) { options.adsFill = 0; }
 
 private:
-    std::optional<std::string> m_old;
+    test::ScopedLocale m_locale{GetParam()};
 };
 
 } // namespace

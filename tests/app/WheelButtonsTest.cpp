@@ -11,8 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <optional>
 #include <string>
 
 using namespace pv;
@@ -44,16 +42,8 @@ Span GlyphSpan(Text& text) {
 class WheelButtons : public test::GameDriverFixture, public ::testing::WithParamInterface<const char*> {
 protected:
     WheelButtons() : GameDriverFixture(7) {
-        if (const char* old = std::getenv("LC_ALL")) m_old = old;
-        setenv("LC_ALL", GetParam(), 1);
         // No interstitial after the collect: the spin-again page shows at once.
         options.adsFill = 0;
-    }
-    ~WheelButtons() override {
-        if (m_old)
-            setenv("LC_ALL", m_old->c_str(), 1);
-        else
-            unsetenv("LC_ALL");
     }
 
     // The button's caption lies right of its video mark and inside the button.
@@ -78,7 +68,7 @@ protected:
     }
 
 private:
-    std::optional<std::string> m_old;
+    test::ScopedLocale m_locale{GetParam()};
 };
 
 } // namespace

@@ -97,6 +97,14 @@ protected:
         game.RunFor(kShown);
         return game.Window<TurnTablePanel>(UIPath::TurnTablePanel);
     }
+    // The window opened and spun once, on its prize page; null when it did not open.
+    static TurnTablePanel* OpenAndSpin(TestGame& game) {
+        TurnTablePanel* wheel = Open(game);
+        if (!wheel) return nullptr;
+        Press(game, wheel->RotateButton);
+        game.RunFor(kSpun);
+        return wheel;
+    }
     static void Press(TestGame& game, const ComponentRef<Button>& button) {
         ASSERT_TRUE(button.Get());
         ASSERT_TRUE(button.Get()->GetNode()->ActiveInHierarchy());
@@ -234,12 +242,10 @@ TEST_F(Wheel, ThePrizeIsPaidExactlyOnceWhicheverWayTheWindowGoes) {
 
 TEST_F(Wheel, AdvertisementsBuyTwoMoreSpinsThenCollectClosesTheWindow) {
     auto game = Start();
-    TurnTablePanel* wheel = Open(*game);
+    TurnTablePanel* wheel = OpenAndSpin(*game);
     ASSERT_NE(wheel, nullptr);
-    Press(*game, wheel->RotateButton);
-    game->RunFor(kSpun);
 
-    // Without a video ready, neither advertisement button does anything.
+    // Without a video ready, the multiply button plays nothing and multiplies nothing.
     sdk.ready = false;
     Press(*game, wheel->WatchAdButton);
     EXPECT_TRUE(sdk.shown.empty());
@@ -282,10 +288,8 @@ std::vector<std::string> Toasts(TestGame& game) {
 TEST_F(Wheel, WithoutAVideoBothVideoButtonsSaySoAndChangeNothing) {
     const std::string noVideo = "No video available right now. Please try again later.";
     auto game = Start();
-    TurnTablePanel* wheel = Open(*game);
+    TurnTablePanel* wheel = OpenAndSpin(*game);
     ASSERT_NE(wheel, nullptr);
-    Press(*game, wheel->RotateButton);
-    game->RunFor(kSpun);
 
     sdk.ready = false;
     game->Press(wheel->WatchAdButton);
