@@ -13,12 +13,11 @@
 namespace {
 
 // From the smallest regular level to the largest boards the game can show, easy to hard, then
-// boards far beyond any level, which show how the cost grows with tiles and values: 4 and 16 times
-// the tiles at twice the values, 64 times at twice the values, and 16 times with 32 values, past
-// the sizes the pool reads without splitting.
-constexpr std::pair<int, int> kLevels[] = {{20, 3},    {36, 4},    {45, 4},   {60, 6},  {90, 6},
-                                           {120, 7},   {150, 8},   {180, 8},  {210, 9}, {600, 16},
-                                           {2400, 16}, {9600, 16}, {2400, 32}};
+// boards far beyond any level, which show how the cost grows with tiles and values: 4, 16 and 64
+// times the tiles at twice the values, then 16 and 64 times the tiles at four times the values.
+constexpr std::pair<int, int> kLevels[] = {{20, 3},    {36, 4},    {45, 4},    {60, 6},   {90, 6},
+                                           {120, 7},   {150, 8},   {180, 8},   {210, 9},  {600, 16},
+                                           {2400, 16}, {9600, 16}, {2400, 32}, {9600, 32}};
 // The table run below stops before the boards beyond the levels.
 constexpr std::size_t kRegularLevels = 9;
 

@@ -25,8 +25,9 @@
 namespace pv {
 
 struct SplitSequence {
-    // Sizes and top counts the table covers: every size a level uses, 2^0 to 2^16 top tiles.
-    static constexpr int kMaxSize = 16;
+    // Sizes and top counts the table covers: 2 to 32 values (levels use up to 7), 2^0 to 2^16 top
+    // tiles.
+    static constexpr int kMaxSize = 32;
     static constexpr int kMaxExponent = 16;
     static constexpr std::int32_t kNever = std::numeric_limits<std::int32_t>::max();
     using Counts = std::array<std::int32_t, kMaxSize>;
@@ -40,26 +41,36 @@ struct SplitSequence {
     // From this tile count on the sequence is in its settled rounds; kNever when it runs out or
     // passes the largest board first.
     std::int32_t settled;
-    // The tile count at which the settled round holding `settled` began, and the counts there as
-    // the rounds give them (a point the settling stretch may not have passed through).
-    std::int32_t roundStart;
-    Counts atFirstSpread;
-    Counts atRoundStart;
-    // The splits from firstSpread up to settled (or to the sequence's end), one letter each:
-    // 'a' splits counts[0], 'b' counts[1], ...
+    // The tile count at which the round holding `settled` began, and the counts there as the
+    // rounds give them: a point the sequence itself may never have passed through, far before its
+    // start when `settled` lies deep in a long round.
+    std::int64_t roundStart;
+    const std::int64_t* atRoundStart;
+    // The counts at firstSpread, `size` of them.
+    const std::int32_t* atFirstSpread;
+    // The splits from firstSpread up to settled (or to the sequence's end), one letter each: the
+    // count split is the letter's place in kSplitLetters ('a' splits counts[0], 'A' counts[26]).
     std::string_view settling;
+    static constexpr std::string_view kSplitLetters = "abcdefghijklmnopqrstuvwxyzABCDEF";
 
     // The sequence from 2^exponent top tiles with `size` values, or null outside the table.
     static const SplitSequence* Of(int size, int exponent);
 
     // The counts (counts[i] tiles of value size - i) at `tiles` tiles, for firstSpread <= tiles <=
-    // runsOut. Costs size-1 steps in the settled rounds, at most the settling stretch before.
+    // runsOut. Costs one walk of size-1 steps in the settled rounds, at most the settling
+    // stretch's few dozen splits before.
     void CountsAt(int size, std::int32_t tiles, Counts& counts) const;
 
-    // Adds to `counts` what `splits` splits of the settled rounds do, counted from a round's start.
-    static void AddRounds(int size, std::int64_t splits, Counts& counts);
+    // What `splits` splits of the settled rounds, counted from a round's start, add to each count.
+    using Change = std::array<std::int64_t, kMaxSize>;
+    static Change RoundsChange(int size, std::int64_t splits);
     // Splits in one settled round.
     static std::int64_t RoundLength(int size);
+    // How far into its round a settled sequence stands when its counts are `counts`, at the start of
+    // a wave; -1 when they are not a settled round's. Below the top, a round's waves leave each
+    // drop counts[j] - counts[j+1] at 0, -1 or -2 (the last drop 7 lower): minus the number of
+    // whole subtrees the walk has passed at depth j+1.
+    static std::int64_t IntoRound(int size, const std::int32_t* counts);
 };
 
 } // namespace pv

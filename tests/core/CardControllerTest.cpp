@@ -255,7 +255,7 @@ TEST(ResolveLevel, SameAsSplittingWhereASequenceChangesItsAnswer) {
 }
 
 TEST(SplitSequence, ReadsEverySequenceAtEveryTileCountAsTheRuleSplitsIt) {
-    // Each sequence the pool reads without splitting (2 to 16 values, 2^0 to 2^16 top tiles), walked
+    // Each sequence the pool reads without splitting (2 to 32 values, 2^0 to 2^16 top tiles), walked
     // by the rule to its end: where it runs out, where a lower value first outnumbers the top, and
     // the counts at every tile count from there on, through the settling splits and the rounds.
     for (int size = 2; size <= SplitSequence::kMaxSize; ++size)

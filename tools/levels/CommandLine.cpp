@@ -49,7 +49,7 @@ commands:
       gnuplot installed, the chart DIR/level-report.png, and checks the difficulty curve's
       targets (exit 1 when one is missed; P percentage points of slack for short runs)
   split-table
-      runs the value pool's split rule for every size up to 16 and prints the table the game
+      runs the value pool's split rule for every size up to 32 and prints the table the game
       reads pools from without splitting (src/core/SplitSequenceTable.cpp)
   --help
       shows this

@@ -7,8 +7,9 @@
 #include "core/CardController.h"
 #include "core/SplitSequence.h"
 
-#include <map>
+#include <cstdint>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -49,53 +50,10 @@ bool Spread(const Counts& c) {
     return false;
 }
 
-// What decides the next splits once the top is out of reach: the drops below the top.
-std::vector<long long> Shape(const Counts& c) {
-    std::vector<long long> drops;
-    for (std::size_t j = 1; j + 1 < c.size(); ++j)
-        drops.push_back(c[j] - c[j + 1]);
-    return drops;
-}
-
-// The settled round of `size` values: for each shape at the start of a wave, how many splits into
-// the round (from the wave after the single one-split wave) it stands.
-std::map<std::vector<long long>, long long> SettledRound(int size) {
-    Counts c(static_cast<std::size_t>(size), 0);
-    c[0] = -(1LL << 40); // a top far below the rest never takes part again
-    for (int i = 0; i < 100 * size; ++i)
-        Split(c, SplitIndex(c));
-    while (SplitIndex(c) != 0)
-        Split(c, SplitIndex(c));
-    const long long waves = (1LL << (size - 1)) - 1;
-    std::vector<std::vector<long long>> shapes;
-    std::vector<long long> lengths;
-    for (long long w = 0; w < waves; ++w) {
-        shapes.push_back(Shape(c));
-        long long length = 0;
-        do {
-            Split(c, SplitIndex(c));
-            ++length;
-        } while (SplitIndex(c) != 0);
-        lengths.push_back(length);
-    }
-    long long root = 0; // the one-split wave ends a round
-    for (long long w = 0; w < waves; ++w)
-        if (lengths[static_cast<std::size_t>(w)] == 1) root = w;
-    std::map<std::vector<long long>, long long> at;
-    long long splits = 0;
-    for (long long i = 0; i < waves; ++i) {
-        const auto w = static_cast<std::size_t>((root + 1 + i) % waves);
-        at[shapes[w]] = splits;
-        splits += lengths[w];
-    }
-    return at;
-}
-
 void PrintCounts(std::ostream& out, const Counts& c) {
-    out << "{{";
-    for (int j = 0; j < SplitSequence::kMaxSize; ++j)
-        out << (j ? "," : "") << (j < static_cast<int>(c.size()) ? c[static_cast<std::size_t>(j)] : 0);
-    out << "}}";
+    for (const long long n : c)
+        out << n << ",";
+    out << "\n";
 }
 
 void PrintTile(std::ostream& out, long long tiles) {
@@ -111,16 +69,12 @@ int RunSplitTable(const Args& args, std::ostream& out, std::ostream& err) {
     if (!args.empty())
         return BadUsage(err, "split-table", "takes no arguments, " + std::to_string(args.size()) + " given");
     const long long largest = CardController::kMaxPoolTiles;
-    out << "// clang-format off\n"
-           "// Written by `plumvale-levels split-table`, which runs the split rule; not edited by hand.\n"
-           "\n#include \"core/SplitSequence.h\"\n\nnamespace pv {\nnamespace {\n\n"
-           "constexpr std::int32_t N = SplitSequence::kNever;\n\n"
-           "// {runsOut, firstSpread, settled, roundStart, atFirstSpread, atRoundStart, settling}\n"
-           "constexpr SplitSequence kSequences[SplitSequence::kMaxSize - 1][SplitSequence::kMaxExponent + 1] "
-           "= {\n";
+    std::ostringstream counts;
+    std::ostringstream roundCounts;
+    std::ostringstream sequences;
+    long long place = 0; // where the next counts go in kCounts
     for (int size = 2; size <= SplitSequence::kMaxSize; ++size) {
-        const auto round = SettledRound(size);
-        out << "{ // " << size << " values\n";
+        sequences << "{ // " << size << " values\n";
         for (int exponent = 0; exponent <= SplitSequence::kMaxExponent; ++exponent) {
             const long long first = 1LL << exponent;
             Counts c(static_cast<std::size_t>(size), 0);
@@ -128,7 +82,7 @@ int RunSplitTable(const Args& args, std::ostream& out, std::ostream& err) {
             long long tiles = first;
             long long firstSpread = SplitSequence::kNever;
             long long settled = SplitSequence::kNever;
-            long long roundStart = SplitSequence::kNever;
+            long long roundStart = 0;
             Counts atFirstSpread(static_cast<std::size_t>(size), 0);
             Counts atRoundStart(static_cast<std::size_t>(size), 0);
             std::string settling;
@@ -140,14 +94,17 @@ int RunSplitTable(const Args& args, std::ostream& out, std::ostream& err) {
                 if (c[0] < 2 || tiles >= largest) break;
                 const int a = SplitIndex(c);
                 if (settled == SplitSequence::kNever && a == 0 && c[0] < c[1]) {
-                    if (const auto at = round.find(Shape(c)); at != round.end()) {
+                    SplitSequence::Counts now{};
+                    for (int j = 0; j < size; ++j)
+                        now[static_cast<std::size_t>(j)] =
+                            static_cast<std::int32_t>(c[static_cast<std::size_t>(j)]);
+                    if (const auto into = SplitSequence::IntoRound(size, now.data()); into >= 0) {
                         settled = tiles;
-                        roundStart = tiles - at->second;
-                        SplitSequence::Counts passed{};
-                        SplitSequence::AddRounds(size, at->second, passed);
-                        atRoundStart = c;
+                        roundStart = tiles - into;
+                        const auto passed = SplitSequence::RoundsChange(size, into);
                         for (int j = 0; j < size; ++j)
-                            atRoundStart[static_cast<std::size_t>(j)] -= passed[static_cast<std::size_t>(j)];
+                            atRoundStart[static_cast<std::size_t>(j)] =
+                                c[static_cast<std::size_t>(j)] - passed[static_cast<std::size_t>(j)];
                         if (firstSpread == SplitSequence::kNever) {
                             firstSpread = tiles;
                             atFirstSpread = c;
@@ -155,25 +112,41 @@ int RunSplitTable(const Args& args, std::ostream& out, std::ostream& err) {
                     }
                 }
                 if (firstSpread != SplitSequence::kNever && settled == SplitSequence::kNever)
-                    settling.push_back(static_cast<char>('a' + a));
+                    settling.push_back(SplitSequence::kSplitLetters[static_cast<std::size_t>(a)]);
                 Split(c, a);
                 ++tiles;
             }
-            out << "{" << tiles << ",";
-            PrintTile(out, firstSpread);
-            out << ",";
-            PrintTile(out, settled);
-            out << ",";
-            PrintTile(out, roundStart);
-            out << ",";
-            PrintCounts(out, atFirstSpread);
-            out << ",";
-            PrintCounts(out, atRoundStart);
-            out << ",\"" << settling << "\"},\n";
+            counts << "// " << size << " values, 2^" << exponent << " top tiles\n";
+            PrintCounts(counts, atFirstSpread);
+            roundCounts << "// " << size << " values, 2^" << exponent << " top tiles\n";
+            PrintCounts(roundCounts, atRoundStart);
+            sequences << "{" << tiles << ",";
+            PrintTile(sequences, firstSpread);
+            sequences << ",";
+            PrintTile(sequences, settled);
+            sequences << "," << roundStart << ",kRoundCounts+" << place << ",kCounts+" << place << ",\""
+                      << settling << "\"},\n";
+            place += size;
         }
-        out << "},\n";
+        sequences << "},\n";
     }
-    out << "};\n\n} // namespace\n\n"
+    out << "// clang-format off\n"
+           "// Written by `plumvale-levels split-table`, which runs the split rule; not edited by hand.\n"
+           "\n#include \"core/SplitSequence.h\"\n\nnamespace pv {\nnamespace {\n\n"
+           "constexpr std::int32_t N = SplitSequence::kNever;\n\n"
+           "// Per sequence, the counts where a lower value first outnumbers the top...\n"
+           "constexpr std::int32_t kCounts[] = {\n"
+        << counts.str()
+        << "};\n\n"
+           "// ... and where its settled round began.\n"
+           "constexpr std::int64_t kRoundCounts[] = {\n"
+        << roundCounts.str()
+        << "};\n\n"
+           "// {runsOut, firstSpread, settled, roundStart, atRoundStart, atFirstSpread, settling}\n"
+           "constexpr SplitSequence kSequences[SplitSequence::kMaxSize - 1][SplitSequence::kMaxExponent + 1] "
+           "= {\n"
+        << sequences.str()
+        << "};\n\n} // namespace\n\n"
            "const SplitSequence* SplitSequence::Of(int size, int exponent) {\n"
            "    if (size < 2 || size > kMaxSize || exponent < 0 || exponent > kMaxExponent) return nullptr;\n"
            "    return &kSequences[size - 2][exponent];\n"
