@@ -419,6 +419,8 @@ void TurnTablePanel::OnDoubledSuccess() {
     // Multiplied once at most, and only a prize not yet granted.
     if (m_IsRate || !m_ItemData) return;
     m_IsRate = true;
+    // Multiplied: a second video would buy nothing, so the offer goes while the amount changes.
+    SetActive(WatchAdButton, false);
     Text* text = SuccessText.Get();
     Node* amount = text ? text->GetNode()->Parent() : nullptr;
     CanvasGroup* group = amount ? amount->GetComponent<CanvasGroup>() : nullptr;

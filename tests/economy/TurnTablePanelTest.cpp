@@ -221,11 +221,15 @@ TEST_F(Wheel, ThePrizeIsPaidExactlyOnceWhicheverWayTheWindowGoes) {
         const TurntableItemData prize = wheel->TurntableList[static_cast<std::size_t>(index)];
         if (c.waitForStop) game->RunFor(kSpun);
         if (c.multiply) {
+            const std::size_t videos = sdk.shown.size();
             Press(*game, wheel->WatchAdButton);
             sdk.Finish(true);
             game->RunFor(0.2);
-            Press(*game, wheel->WatchAdButton);
-            sdk.Finish(true); // a second video does not multiply again
+            // No second video for a prize already multiplied: the offer is gone, and a late
+            // reward multiplies nothing again.
+            EXPECT_FALSE(wheel->WatchAdButton.Get()->GetNode()->ActiveInHierarchy());
+            EXPECT_EQ(sdk.shown.size(), videos + 1);
+            wheel->OnDoubledSuccess();
             game->RunFor(0.2);
         }
         c.leave(*game, *wheel);
