@@ -93,6 +93,8 @@ const Logger kLog{"GameHost"};
 constexpr const char* kServicesKey = "config/services";
 // Main-thread time a frame gives to the loader's results (mostly packing decoded pictures).
 constexpr double kDeliveryBudgetMs = 2.0;
+// What the frame shows where nothing is drawn: the window's colour until the first frame too.
+constexpr Rgba8 kClearColor{16, 10, 24, 255};
 // 0.2 to 0.7 ms of writing a frame on the software rasteriser: the loading screen's 12 MiB in 13 frames.
 constexpr std::size_t kAtlasStepBytes = 1u << 20;
 
@@ -307,10 +309,6 @@ std::unique_ptr<GameHost> GameHost::Create(const GameHostOptions& options) {
             kLog.Error("no window could be opened; --headless runs without a display");
             return nullptr;
         }
-        // SDL_mixer (with its codecs) loads on its own thread while the stores open, ready for the
-        // sound device. Not sooner: while it loads it holds the dynamic loader, which the window's
-        // start needs too.
-        SdlMixer::OpenInBackground();
     }
     GameDefine::SetPersistentDataPath(options.dataFolder);
     std::future<OpenedPrefs> openingPrefs = std::async(kBesideTheWindow, OpenPrefs, options.dataFolder);
@@ -322,6 +320,15 @@ std::unique_ptr<GameHost> GameHost::Create(const GameHostOptions& options) {
                    SdlPlatformOptions{"com.plumvale.game", "0.1.0", options.dataFolder,
                                       LanguageFromEnvironment, engine->Queue().GetPoster(), options.canQuit},
                    p->window.get());
+    if (p->window) {
+        // SDL_mixer (with its codecs) loads on its own thread while the stores open, ready for the
+        // sound device. Not sooner: while it loads it holds the dynamic loader, which the window's
+        // start needs too, and starting the stores' threads meanwhile took up to 8 ms.
+        SdlMixer::OpenInBackground();
+        // Meanwhile the window's first writes and events, which the first frame would otherwise
+        // spend some 5 ms on.
+        p->window->ShowColor(kClearColor);
+    }
 
     std::vector<std::unique_ptr<ResourceFiles>> layers;
     for (const auto& root : options.resourceRoots) {
@@ -446,7 +453,7 @@ std::unique_ptr<GameHost> GameHost::Create(const GameHostOptions& options) {
 
     p->scene = std::make_unique<SceneRenderer>(p->Renderer());
     p->scene->SetWhiteSprite(p->atlas->White());
-    p->scene->SetClearColor({16, 10, 24, 255});
+    p->scene->SetClearColor(kClearColor);
     SceneRenderer* scene = p->scene.get();
     if (options.headless && options.drawOnDemand)
         p->engine->SetFrameRenderer([] {

@@ -121,6 +121,12 @@ void SdlWindow::ReportSize(const SdlWindowSize& size) {
                     {static_cast<float>(size.pixelsWidth), static_cast<float>(size.pixelsHeight)});
 }
 
+void SdlWindow::ShowColor(Rgba8 color) {
+    m_renderer->BeginFrame(color);
+    m_renderer->EndFrame();
+    SDL_PumpEvents();
+}
+
 bool SdlWindow::PumpEvents() {
     // Text entry (and with it an input method or on-screen keyboard) only while a field is edited.
     const bool editing = TextInput::Shared().Active();

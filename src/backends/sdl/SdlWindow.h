@@ -49,6 +49,10 @@ public:
 
     // Hands every waiting event to the engine; false once the window was closed.
     bool PumpEvents();
+    // Fills the window with `color` and reads what the window system said on opening it into SDL's
+    // queue, where it waits for PumpEvents: on X11 the first writes to a window's pixels and the first
+    // look at its events take some 5 ms, better spent before the first frame while other work waits.
+    void ShowColor(Rgba8 color);
 
     // Runs `start` (the video subsystem's start) with X11's compose table left unread: XCOMPOSEFILE
     // names an empty file while it runs, then is what it was (set or not). Left alone while other
