@@ -127,8 +127,8 @@ void BuildSlider(Node* head) {
     }
 }
 
-// The header's light texts sit right on the background picture: a dark rim keeps them readable on
-// the pale ones.
+// The light texts that sit right on the background picture (the header's, the wheel's countdown,
+// the props' names): a dark rim keeps them readable on the pale ones.
 Text* Rimmed(Text* text) {
     auto* rim = text->GetNode()->AddComponent<Outline>();
     rim->color = kHeadRim;
@@ -156,7 +156,7 @@ void BuildHead(Node* root, const std::shared_ptr<Font>& font) {
     Node* wheel = V::MakeClickButton(P::TurnTableBtn, root, {-kSecondRowButton.x, kSecondRowButton.y},
                                      {kCornerButtonSize, kCornerButtonSize}, "button_round_plum", kButton);
     V::Picture(V::Place(P::TurnTableImage, wheel, {0, 4}, {96, 96}), "wheel", kGold);
-    V::Label(P::TurnTableText, V::Place("Timer", wheel, {0, -84}, {180, 40}), font, 28);
+    Rimmed(V::Label(P::TurnTableText, V::Place("Timer", wheel, {0, -84}, {180, 40}), font, 28));
     wheel->SetActive(false);
 
     // The coins, under the shop that spends them.
@@ -233,8 +233,9 @@ void BuildProp(Node* bottom, const char* button, const char* countText, const ch
     DataManager* catalogue = DataManager::Instance();
     V::Icon("Icon", node, catalogue ? catalogue->GetPropSprite(kind) : nullptr,
             {kPropIconSize, kPropIconSize}, {0, 4}, Color::Rgba8(0xFF, 0xFF, 0xFF, 0));
-    V::Localized(V::Label("Caption", V::Place("Name", node, {0, -112}, {260, 44}), font, 32, "", kTitleColor),
-                 key);
+    V::Localized(
+        Rimmed(V::Label("Caption", V::Place("Name", node, {0, -112}, {260, 44}), font, 32, "", kTitleColor)),
+        key);
     Node* badge = V::Place("Badge", node, kPropBadge, {kPropBadgeSize, kPropBadgeSize});
     V::Picture(badge, "button_round_red", kBadge);
     V::Label(countText, badge, font, 34);
