@@ -314,12 +314,12 @@ std::unique_ptr<GameHost> GameHost::Create(const GameHostOptions& options) {
     std::future<OpenedPrefs> openingPrefs = std::async(kBesideTheWindow, OpenPrefs, options.dataFolder);
     std::future<OpenedDatabase> openingDatabase =
         std::async(kBesideTheWindow, OpenDatabase, GameDefine::DatabasePath());
-    std::future<std::unique_ptr<SdlPlatform>> makingPlatform =
-        std::async(kBesideTheWindow, MakePlatform,
-                   // The desktop names its language by the locale: LC_ALL, LC_MESSAGES, then LANG.
-                   SdlPlatformOptions{"com.plumvale.game", "0.1.0", options.dataFolder,
-                                      LanguageFromEnvironment, engine->Queue().GetPoster(), options.canQuit},
-                   p->window.get());
+    std::future<std::unique_ptr<SdlPlatform>> makingPlatform = std::async(
+        kBesideTheWindow, MakePlatform,
+        // The desktop names its language by the locale: LC_ALL, LC_MESSAGES, then LANG.
+        SdlPlatformOptions{"com.plumvale.game", "0.1.0", options.dataFolder, LanguageFromEnvironment,
+                           engine->Queue().GetPoster(), options.canQuit, !options.headless},
+        p->window.get());
     if (p->window) {
         // SDL_mixer (with its codecs) loads on its own thread while the stores open, ready for the
         // sound device. Not sooner: while it loads it holds the dynamic loader, which the window's

@@ -14,10 +14,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace pv;
@@ -245,4 +248,37 @@ TEST_F(ScriptDriverGame, TheClockOffsetLastsForTheRunAndEndsWithIt) {
         EXPECT_GE(TimeUtil::GetCurrTime(), before + 7200);
     }
     EXPECT_LT(TimeUtil::GetCurrTime(), before + 3600);
+}
+
+// A headless run never starts the desktop's browser: the privacy and terms links of the settings
+// window stay in the game. The PATH's first `xdg-open` (what SDL runs for a link) leaves a mark if
+// anything starts it.
+class HeadlessLinks : public test::GameDriverFixture {
+protected:
+    HeadlessLinks() : GameDriverFixture(7) {}
+};
+
+TEST_F(HeadlessLinks, TheSettingsLinksStartNoBrowser) {
+    test::TempFolder bin;
+    const std::filesystem::path mark = bin.Path() / "opened";
+    {
+        std::ofstream script(bin.Path() / "xdg-open");
+        script << "#!/bin/sh\necho \"$@\" >> '" << mark.string() << "'\n";
+    }
+    std::filesystem::permissions(bin.Path() / "xdg-open", std::filesystem::perms::owner_all);
+    const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+    setenv("PATH", (bin.Path().string() + ":" + oldPath).c_str(), 1);
+
+    ScriptDriver driver(Factory());
+    PlayToLevelOne(driver);
+    Run(driver, "tap Game/MenuBtn");
+    Run(driver, "wait 1");
+    Run(driver, "tap UIManager/SettingPanel/Content/PrivacyPolicyBtn");
+    Run(driver, "tap UIManager/SettingPanel/Content/TermsOfUseBtn");
+    Run(driver, "wait 0.5");
+    // SDL starts the program from a child process: give one a moment to have run.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    setenv("PATH", oldPath.c_str(), 1);
+    EXPECT_FALSE(std::filesystem::exists(mark)) << "a browser was started for a link";
+    EXPECT_EQ(Run(driver, "dump -")["windows"], json::array({"Prefabs/SettingPanel"}));
 }

@@ -244,6 +244,10 @@ void SdlPlatform::OpenUrl(const std::string& url) {
         log.Error("refused to open an address with scheme '{}'", scheme);
         return;
     }
+    if (!m_options.opensLinks) {
+        log.Debug("a run without a window opens no browser: a {} address was not opened", scheme);
+        return;
+    }
     if (SDL_OpenURL(url.c_str()) != 0) log.Error("cannot open a {} address: {}", scheme, SDL_GetError());
 }
 

@@ -37,6 +37,9 @@ struct SdlPlatformOptions {
     // False in a browser page, which cannot close itself: a request to quit is then ignored (one log
     // line), so the game goes on instead of freezing on its last frame.
     bool canQuit = true;
+    // False for a run without a window (headless QA and autoplay runs): a link the game opens is
+    // logged instead of starting the desktop's browser.
+    bool opensLinks = true;
 };
 
 // What one run of the loop did.
