@@ -38,6 +38,7 @@
 #include "ui/SceneParts.h"
 #include "ui/UIManager.h"
 #include "ui/UIPath.h"
+#include "ui/WindowFrame.h"
 
 #include <algorithm>
 #include <charconv>
@@ -140,6 +141,8 @@ void GameController::FindParts() {
     EmptyStarList = FindImages(root, P::EmptyStarList);
     BalancePanel = FindNamed(root, P::BalancePanel);
     BalanceRedeemText = FindPart<LocalizationText>(root, P::BalanceRedeemText);
+    BalancePanelText = FindPart<Text>(BalancePanel.Get(), P::BalancePanelText);
+    BalancePanelCloseBtn = FindPart<Button>(BalancePanel.Get(), WindowFrame::CloseBtn);
     BalanceObj = FindNamed(root, P::BalanceObj);
     BalanceText = FindPart<Text>(root, P::BalanceText);
     BalanceAddObj = FindNamed(root, P::BalanceAddObj);
@@ -323,6 +326,7 @@ void GameController::ConnectButtons() {
     connect(TipsBtn, &GameController::OnTipsBtnClick);
     connect(BalanceBtn, &GameController::OnBalanceBtnClick);
     connect(KeepPlayBtn, &GameController::OnKeepPlayBtnClick);
+    connect(BalancePanelCloseBtn, &GameController::OnBalancePanelCloseBtnClick);
     connect(BalanceNewBtn, &GameController::OnBalanceNewBtnClick);
 }
 

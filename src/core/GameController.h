@@ -93,6 +93,9 @@ public:
     std::vector<ComponentRef<Image>> EmptyStarList;
     NodeRef BalancePanel;
     ComponentRef<LocalizationText> BalanceRedeemText;
+    // The panel's own balance line and its close button, beside `KeepPlayBtn`.
+    ComponentRef<Text> BalancePanelText;
+    ComponentRef<Button> BalancePanelCloseBtn;
     NodeRef BalanceObj;
     ComponentRef<Text> BalanceText;
     NodeRef BalanceAddObj;
@@ -190,6 +193,7 @@ public:
     void RefreshBalanceObj();
     void OnBalanceBtnClick();
     void OnKeepPlayBtnClick();
+    void OnBalancePanelCloseBtnClick();
     void OnBalanceNewBtnClick();
 
     // --- buttons and change handlers ---

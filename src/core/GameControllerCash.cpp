@@ -2,6 +2,7 @@
 // and the floating button that leads to the cash reward window.
 #include "core/GameController.h"
 
+#include "audio/AudioModule.h"
 #include "economy/CompletePanel.h"
 #include "economy/GameDefine.h"
 #include "economy/LevelData.h"
@@ -36,6 +37,9 @@ constexpr float kAddRise = 150.0f;
 constexpr float kAddTime = 1.0f;
 constexpr float kAddFadeAt = 0.8f;
 constexpr float kAddFadeTime = 0.2f;
+
+constexpr float kPanelGrowFrom = 0.7f;
+constexpr float kPanelGrowTime = 0.25f;
 
 constexpr int kPulseLoops = 3;
 constexpr float kPulseWait = 2.0f;
@@ -171,11 +175,25 @@ void GameController::OnBalanceUIRefresh(const EventInfo& /*info*/) {
 }
 
 void GameController::OnBalanceBtnClick() {
+    if (Text* text = BalancePanelText.Get())
+        text->SetText("$" + PlayerDataModule::Instance().Balance().ToString());
     SetActive(BalancePanel, true);
+    // The panel grows in as the other windows do.
+    if (const Button* keep = KeepPlayBtn.Get())
+        if (Node* panel = keep->GetNode()->Parent()) {
+            Tweens::Kill(panel);
+            panel->localScale = Vec3{1, 1, 1};
+            Tweens::Scale(panel, kPanelGrowFrom, kPanelGrowTime)->From().SetEase(Ease::OutBack);
+        }
 }
 
 void GameController::OnKeepPlayBtnClick() {
     SetActive(BalancePanel, false);
+}
+
+void GameController::OnBalancePanelCloseBtnClick() {
+    AudioModule::Instance().PlayClick();
+    OnKeepPlayBtnClick();
 }
 
 void GameController::OnBalanceNewBtnClick() {

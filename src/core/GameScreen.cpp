@@ -16,6 +16,7 @@
 #include "text/LocalizationKeys.h"
 #include "text/LocalizationText.h"
 #include "ui/ViewBuilder.h"
+#include "ui/WindowFrame.h"
 
 #include <string>
 #include <tuple>
@@ -43,6 +44,7 @@ constexpr Vec2 kBalanceObj{0, 580};
 constexpr Vec2 kCoinObj{372, 588};
 constexpr Vec2 kCoinObjSize{250, 76};
 constexpr float kCoinIconSize = 84;
+constexpr Vec2 kBalancePanelSize{860, 860};
 constexpr Vec2 kBoard{0, 110};
 constexpr Vec2 kTray{0, -560};
 // The tray's slots run from -420 to 300 around its node; this centres them on the screen.
@@ -72,6 +74,9 @@ constexpr Color kHeadRim = Color::Rgba8(0x2A, 0x17, 0x30, 0xD8);
 constexpr float kHeadRimWidth = 4;
 constexpr Color kPanel = Color::Rgba8(0xE3, 0xCF, 0xB4);
 constexpr Color kButton = Color::Rgba8(0xD9, 0x8E, 0x4A);
+// The cash window's ink and green, so the balance reads the same in both windows.
+constexpr Color kWindowInk = Color::Rgba8(0x5A, 0x2D, 0x5C);
+constexpr Color kCash = Color::Rgba8(0x3C, 0xB0, 0x5A);
 constexpr Color kBadge = Color::Rgba8(0xC0, 0x39, 0x2B);
 constexpr Color kGold = Color::Rgba8(0xF2, 0xB8, 0x2E);
 constexpr Color kPlus = Color::Rgba8(0x3F, 0xB5, 0x4A);
@@ -188,16 +193,23 @@ void BuildBalance(Node* root, const std::shared_ptr<Font>& font) {
     balance->SetActive(false);
 }
 
-// The information panel behind the balance, over everything but the completion screen.
+// The information panel behind the balance, a window of the game's own look over everything but
+// the completion screen: what the player holds, what it takes to cash out, and the way back.
 void BuildBalancePanel(Node* root, const std::shared_ptr<Font>& font) {
-    Node* panel = V::Place(P::BalancePanel, root, {0, 0}, {900, 600});
-    V::Picture(panel, "panel", kPanel, V::kWhite, /*raycast=*/true);
-    V::Localized(V::Label(P::BalanceRedeemText, V::Place("Redeem", panel, {0, 100}, {780, 240}), font, 40, "",
-                          kInk, /*wrap=*/true),
+    const WindowFrame frame =
+        WindowFrame::Build(root, P::BalancePanel, kBalancePanelSize, LocalizationKeys::CurrentBalance, font,
+                           /*closeButton=*/true);
+    Node* panel = frame.content;
+    V::Picture(V::Place("CashIcon", panel, {0, 170}, {260, 260}), "cash_stack", kCash);
+    V::Label(P::BalancePanelText, V::Place("Amount", panel, {0, -10}, {760, 110}), font, 80, "", kWindowInk);
+    V::Localized(V::Label(P::BalanceRedeemText, V::Place("Redeem", panel, {0, -125}, {760, 100}), font, 42,
+                          "", kWindowInk, /*wrap=*/true),
                  LocalizationKeys::BalanceRedeem);
-    Node* keep = V::MakeClickButton(P::KeepPlayBtn, panel, {0, -180}, {420, 130}, "button_green", kButton);
-    V::Localized(V::Label("Caption", keep, font, 40), LocalizationKeys::KeepPlaying);
-    panel->SetActive(false);
+    Node* keep = V::MakeClickButton(P::KeepPlayBtn, panel, {0, -290}, {560, 150}, "button_green", kPlus);
+    Text* caption = V::Label("Caption", keep, font, 52);
+    caption->GetNode()->anchoredPosition = {0, 6};
+    V::Localized(caption, LocalizationKeys::KeepPlaying);
+    frame.root->SetActive(false);
 }
 
 // The board, the tray and the guide's backdrop, which the guide moves between them.

@@ -53,6 +53,8 @@ public:
         static constexpr const char* EmptyStarList = "EmptyStarList";
         static constexpr const char* BalancePanel = "BalancePanel";
         static constexpr const char* BalanceRedeemText = "BalanceRedeemText"; // LocalizationText
+        // The balance as the panel shows it, "$20.00".
+        static constexpr const char* BalancePanelText = "BalancePanelText"; // Text
         static constexpr const char* BalanceObj = "BalanceObj";
         static constexpr const char* BalanceText = "BalanceText"; // Text
         static constexpr const char* BalanceAddObj = "BalanceAddObj";

@@ -16,6 +16,8 @@
 #include "services/EventManager.h"
 #include "services/EventName.h"
 #include "shell/MessagePanel.h"
+#include "ui/UIBase.h"
+#include "ui/UIPath.h"
 
 #include <gtest/gtest.h>
 
@@ -423,8 +425,17 @@ TEST_F(Cash, TheHeaderShowsInEitherModeAndItsPanelOpensAndCloses) {
     EventManager::Instance().TriggerEvent(EventName::UI_BALANCE_REFRESH);
     EXPECT_TRUE(game->game->BalanceObj.Get()->ActiveInHierarchy());
     EXPECT_EQ(game->game->BalanceText.Get()->GetText(), "3.25");
-    game->Press(game->game->BalanceBtn);
-    EXPECT_TRUE(game->game->BalancePanel.Get()->ActiveInHierarchy());
-    game->Press(game->game->KeepPlayBtn);
-    EXPECT_FALSE(game->game->BalancePanel.Get()->ActiveInHierarchy());
+    // Either of its buttons closes the panel; while it is up, its dimmer keeps the screen below
+    // from the finger.
+    for (const ComponentRef<Button>* closer : {&game->game->KeepPlayBtn, &game->game->BalancePanelCloseBtn}) {
+        game->Press(game->game->BalanceBtn);
+        EXPECT_TRUE(game->game->BalancePanel.Get()->ActiveInHierarchy());
+        EXPECT_EQ(game->game->BalancePanelText.Get()->GetText(), "$3.25");
+        game->Press(game->game->MenuBtn);
+        game->RunFor(0.5);
+        EXPECT_EQ(game->Window<UIBase>(UIPath::SettingPanel), nullptr);
+        ASSERT_TRUE(closer->Get());
+        game->Press(*closer);
+        EXPECT_FALSE(game->game->BalancePanel.Get()->ActiveInHierarchy());
+    }
 }
