@@ -44,6 +44,10 @@ constexpr Vec2 kBalanceObj{0, 580};
 constexpr Vec2 kCoinObj{372, 588};
 constexpr Vec2 kCoinObjSize{250, 76};
 constexpr float kCoinIconSize = 84;
+// Right of the shuffle prop; grown to half as big again by its pulse it stays on the screen and
+// clear of the prop.
+constexpr Vec2 kBalanceNewBtn{456, -790};
+constexpr float kBalanceNewBtnSize = 108;
 constexpr Vec2 kBalancePanelSize{860, 860};
 constexpr Vec2 kBoard{0, 110};
 constexpr Vec2 kTray{0, -560};
@@ -184,8 +188,10 @@ void BuildBalance(Node* root, const std::shared_ptr<Font>& font) {
     V::Label(P::BalanceText, V::Place("Amount", balance, {68, 0}, {164, 80}), font, 40)
         ->SetAlignment(TextAnchor::MiddleLeft);
     V::MakeClickButton(P::BalanceBtn, balance, {0, 0}, {320, 80}, "", Color::Rgba8(0, 0, 0, 0));
-    // The floating button under the header that offers the cash window again.
-    Node* newBtn = V::MakeClickButton(P::BalanceNewBtn, balance, {0, -120}, {150, 150}, "cash_stack", kGold);
+    // The floating button that offers the cash window again, in the corner beside the props: a
+    // board may reach from the header down to the tray, but never there.
+    Node* newBtn = V::MakeClickButton(P::BalanceNewBtn, balance, kBalanceNewBtn - kBalanceObj,
+                                      {kBalanceNewBtnSize, kBalanceNewBtnSize}, "cash_stack", kGold);
     newBtn->SetActive(false);
     Node* add = V::Place(P::BalanceAddObj, balance, {220, 0}, {140, 60});
     V::Label("Amount", add, font, 34, "", kGold);
