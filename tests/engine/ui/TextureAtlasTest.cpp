@@ -85,13 +85,15 @@ TEST(TextureAtlasTest, BlocksOfManyHeightsFillOnlyTheRowsTheyNeed) {
 namespace {
 
 // Counts how often a write reaches below every row written before: each time a page whose texture
-// grows as it is written (the software rasteriser's) would have to grow.
+// grows as it is written (the software rasteriser's) would have to grow; and the bytes handed over.
 class GrowthCounter final : public Renderer {
 public:
     TextureId CreateTexture(int width, int height, const std::uint8_t* rgba) override {
         return m_pixels.CreateTexture(width, height, rgba);
     }
     bool UpdateTexture(TextureId texture, PixelRect area, const std::uint8_t* rgba) override {
+        bytes += static_cast<std::size_t>(area.width) * static_cast<std::size_t>(area.height) * 4u;
+        widest = std::max(widest, static_cast<std::size_t>(area.width) * 4u);
         int& rows = m_rows[texture];
         if (area.y + area.height > rows) {
             rows = area.y + area.height;
@@ -108,6 +110,8 @@ public:
 
     const RgbaImage* Pixels(TextureId texture) const { return m_pixels.TexturePixels(texture); }
     int grows = 0;
+    std::size_t bytes = 0;  // handed over so far
+    std::size_t widest = 0; // the longest row of any write
 
 private:
     RecordingRenderer m_pixels;
@@ -178,46 +182,13 @@ std::vector<TextureAtlas::Picture> PatternedPictures(int count, unsigned seed) {
     return pictures;
 }
 
-// Records the bytes each write hands over, and how often a page would have to grow.
-class WriteLog final : public Renderer {
-public:
-    TextureId CreateTexture(int width, int height, const std::uint8_t* rgba) override {
-        return m_pixels.CreateTexture(width, height, rgba);
-    }
-    bool UpdateTexture(TextureId texture, PixelRect area, const std::uint8_t* rgba) override {
-        bytes += static_cast<std::size_t>(area.width) * static_cast<std::size_t>(area.height) * 4u;
-        widest = std::max(widest, static_cast<std::size_t>(area.width) * 4u);
-        int& rows = m_rows[texture];
-        if (area.y + area.height > rows) {
-            rows = area.y + area.height;
-            ++grows;
-        }
-        return m_pixels.UpdateTexture(texture, area, rgba);
-    }
-    void DestroyTexture(TextureId texture) override { m_pixels.DestroyTexture(texture); }
-    void BeginFrame(Rgba8) override {}
-    void Draw(const DrawCall&) override {}
-    void EndFrame() override {}
-    std::optional<RgbaImage> ReadPixels() override { return std::nullopt; }
-    PixelSize OutputSize() const override { return {64, 64}; }
-
-    const RgbaImage* Pixels(TextureId texture) const { return m_pixels.TexturePixels(texture); }
-    std::size_t bytes = 0;  // handed over so far
-    std::size_t widest = 0; // the longest row of any write
-    int grows = 0;
-
-private:
-    RecordingRenderer m_pixels;
-    std::map<TextureId, int> m_rows;
-};
-
 } // namespace
 
 // A batch written a step at a time ends as the same page as one written at once, every step stays
 // within its size (a row at least), the page grows once, and the wait for it ends with the last row.
 TEST(TextureAtlasTest, ABatchWrittenInStepsMakesTheSamePageAndTheWaitEndsWithTheLastRow) {
     const auto pictures = PatternedPictures(40, 5);
-    WriteLog whole;
+    GrowthCounter whole;
     TextureAtlas atOnce(&whole, 512, 2);
     atOnce.White(); // a page holding something already, as at start-up
     const auto expected = atOnce.AddAll(pictures);
@@ -226,7 +197,7 @@ TEST(TextureAtlasTest, ABatchWrittenInStepsMakesTheSamePageAndTheWaitEndsWithThe
 
     for (const std::size_t step : {std::size_t{1}, std::size_t{3000}, std::size_t{64} << 10}) {
         SCOPED_TRACE(step);
-        WriteLog log;
+        GrowthCounter log;
         TextureAtlas atlas(&log, 512, 2);
         atlas.White();
         atlas.SetStepBytes(step);
