@@ -70,7 +70,6 @@ constexpr float kHandSize = 150;
 constexpr Vec2 kHandTip{42, -58};
 
 constexpr Color kBackground = Color::Rgba8(0x3B, 0x22, 0x45);
-constexpr Color kInk = Color::Rgba8(0x5A, 0x3A, 0x22);
 constexpr Color kTitleColor = Color::Rgba8(0xFF, 0xF4, 0xE2);
 constexpr Color kScoreColor = Color::Rgba8(0xFF, 0xD8, 0x6B);
 constexpr Color kComboColor = Color::Rgba8(0xFF, 0x9E, 0xC8);
