@@ -34,6 +34,15 @@ bool HasGraphicsDevice() {
     return false;
 }
 
+// Every pixel of full alpha: such a picture drawn at full alpha covers what is under it, so copying
+// it gives the pixels blending would.
+bool AllOpaque(const std::uint8_t* rgba, std::size_t pixels) {
+    std::uint8_t all = 255;
+    for (std::size_t i = 0; i < pixels; ++i)
+        all &= rgba[i * 4 + 3];
+    return all == 255;
+}
+
 } // namespace
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* target, bool software)
@@ -112,7 +121,9 @@ TextureId SdlRenderer::CreateTexture(int width, int height, const std::uint8_t* 
         return 0;
     }
     const TextureId id = m_nextTexture++;
-    m_textures[id] = {texture, width, height, rows};
+    const bool opaque =
+        rgba && AllOpaque(rgba, static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    m_textures[id] = {texture, width, height, rows, opaque};
     return id;
 }
 
@@ -157,6 +168,7 @@ bool SdlRenderer::Grow(TextureEntry& entry, int rowsNeeded) {
     SDL_DestroyTexture(entry.texture);
     entry.texture = grown;
     entry.rows = rows;
+    entry.blend = SDL_BLENDMODE_BLEND;
     return true;
 }
 
@@ -169,6 +181,7 @@ bool SdlRenderer::UpdateTexture(TextureId texture, PixelRect area, const std::ui
         return false;
     if (area.y + area.height > entry.rows && !Grow(entry, area.y + area.height)) return false;
     const SDL_Rect rect{area.x, area.y, area.width, area.height};
+    entry.opaque = false; // not looked at again: pictures updated in place are atlas pages
     if (!Upload(entry.texture, &rect, area.width, area.height, rgba)) {
         log.Error("texture update failed: {}", SDL_GetError());
         return false;
@@ -227,7 +240,7 @@ void SdlRenderer::Draw(const DrawCall& call) {
     for (std::uint32_t index : call.indices)
         if (index >= call.vertices.size()) return;
     SDL_Texture* texture = nullptr;
-    const TextureEntry* entry = nullptr;
+    TextureEntry* entry = nullptr;
     if (call.texture != 0) {
         auto it = m_textures.find(call.texture);
         if (it == m_textures.end()) return;
@@ -236,7 +249,6 @@ void SdlRenderer::Draw(const DrawCall& call) {
     }
     // Only the software rasteriser has textures still growing (CreateTexture), and only it needs
     // corners on whole pixels.
-    const RenderVertex* v = m_software ? SnapForSoftware(call.vertices, entry) : call.vertices.data();
     if (call.clip) {
         // An empty clip shows nothing; SDL would read it as "no clipping" on some drivers.
         if (call.clip->width <= 0 || call.clip->height <= 0) return;
@@ -245,6 +257,19 @@ void SdlRenderer::Draw(const DrawCall& call) {
     } else {
         SDL_RenderSetClipRect(m_renderer, nullptr);
     }
+    if (entry) {
+        // An opaque picture at full alpha is copied; faded, it blends like any other.
+        const bool copy = m_opaqueCopies && entry->opaque &&
+                          std::all_of(call.vertices.begin(), call.vertices.end(),
+                                      [](const RenderVertex& vertex) { return vertex.color.a == 255; });
+        const SDL_BlendMode blend = copy ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+        m_copies += copy;
+        if (blend != entry->blend) {
+            SDL_SetTextureBlendMode(texture, blend);
+            entry->blend = blend;
+        }
+    }
+    const RenderVertex* v = m_software ? SnapForSoftware(call.vertices, entry) : call.vertices.data();
     if (SDL_RenderGeometryRaw(m_renderer, texture, &v->x, kVertexStride,
                               reinterpret_cast<const SDL_Color*>(&v->color), kVertexStride, &v->u,
                               kVertexStride, static_cast<int>(call.vertices.size()), call.indices.data(),

@@ -48,6 +48,11 @@ public:
     // loop paces it instead).
     bool SetVSync(bool on);
     bool IsSoftware() const { return m_software; }
+    // Pictures made wholly opaque are copied rather than blended where they are drawn at full
+    // alpha (the same pixels, less work); off, every draw blends.
+    void SetOpaqueCopies(bool on) { m_opaqueCopies = on; }
+    // Draws made as copies so far.
+    std::size_t OpaqueCopies() const { return m_copies; }
     std::size_t TextureCount() const { return m_textures.size(); }
     // What the textures hold, at four bytes a pixel.
     std::size_t TextureBytes() const;
@@ -64,11 +69,15 @@ private:
     std::uint64_t m_textureRevision = 0;
     bool m_keepFrames = false;
     bool m_drawFailureLogged = false;
+    bool m_opaqueCopies = true;
+    std::size_t m_copies = 0;
     std::optional<RgbaImage> m_keptFrame;
     struct TextureEntry {
         SDL_Texture* texture = nullptr;
         int width = 0, height = 0; // as made: what texture coordinates count
         int rows = 0;              // rows it holds so far (fewer than height while it grows)
+        bool opaque = false;       // made from pixels that are all of full alpha, never updated
+        SDL_BlendMode blend = SDL_BLENDMODE_BLEND; // as last set on the texture
     };
     SDL_Texture* MakeTexture(int width, int rows);
     bool Grow(TextureEntry& entry, int rowsNeeded);
