@@ -44,7 +44,17 @@ static_assert(sizeof(RenderVertex) == 20, "vertices are handed to backends as th
 struct PixelRect {
     int x = 0, y = 0, width = 0, height = 0; // window pixels, top-left corner
     constexpr bool operator==(const PixelRect&) const = default;
+    constexpr bool Empty() const { return width <= 0 || height <= 0; }
 };
+
+// What two rectangles share; empty (at the nearer corner) when they do not meet.
+constexpr PixelRect Intersection(PixelRect a, PixelRect b) {
+    const int x0 = a.x > b.x ? a.x : b.x, y0 = a.y > b.y ? a.y : b.y;
+    const int ax1 = a.x + a.width, bx1 = b.x + b.width, ay1 = a.y + a.height, by1 = b.y + b.height;
+    const int x1 = ax1 < bx1 ? ax1 : bx1, y1 = ay1 < by1 ? ay1 : by1;
+    if (x1 <= x0 || y1 <= y0) return {x0, y0, 0, 0};
+    return {x0, y0, x1 - x0, y1 - y0};
+}
 
 struct PixelSize {
     int width = 0, height = 0;
@@ -73,6 +83,23 @@ public:
     virtual void DestroyTexture(TextureId texture) = 0;
 
     virtual void BeginFrame(Rgba8 clearColor) = 0;
+    // Whether the last frame's pixels stay in the target until they are drawn over (a software
+    // raster target keeps them; a GPU's back buffers do not), so a frame may redraw only a part.
+    virtual bool KeepsLastFrame() const { return false; }
+    // Instead of BeginFrame, on a renderer that keeps the last frame: clears `area` alone, and the
+    // draws that follow show only inside it. Called again for the next area of the same frame; the
+    // rest of the window keeps the last frame's pixels.
+    virtual void BeginArea(Rgba8 clearColor, PixelRect area) {
+        (void)area;
+        BeginFrame(clearColor);
+    }
+    // Whether `call` drawn clipped gives inside the clip the very pixels it gives unclipped (a
+    // rasteriser that rounds a scaled picture's texels anew where it is cut does not), so a partial
+    // frame may cut it at an area's edge.
+    virtual bool ClipsExactly(const DrawCall& call) {
+        (void)call;
+        return true;
+    }
     // Draws at once on top of what is there. Indices outside the vertex list, an index count that is
     // not a multiple of three or an unknown texture make the call draw nothing.
     virtual void Draw(const DrawCall& call) = 0;

@@ -1,6 +1,7 @@
 #include "backends/sdl/SdlEventTranslator.h"
 
 #include "engine/scene/Engine.h"
+#include "engine/ui/Screen.h"
 
 namespace pv {
 
@@ -94,6 +95,10 @@ bool SdlEventTranslator::Handle(const SDL_Event& event) {
     case SDL_WINDOWEVENT:
         HandleWindow(event.window);
         break;
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+        Screen::Expose();
+        break;
     case SDL_APP_WILLENTERBACKGROUND:
         m_inBackground = true;
         UpdatePause();
@@ -144,7 +149,12 @@ void SdlEventTranslator::HandleWindow(const SDL_WindowEvent& w) {
     case SDL_WINDOWEVENT_FOCUS_GAINED:
         m_focused = true;
         break;
+    case SDL_WINDOWEVENT_EXPOSED:
+        // The window's pixels (or, resized, its surface) are gone: the next frame is drawn whole.
+        Screen::Expose();
+        return;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
+        Screen::Expose();
         if (m_probe) m_size = m_probe();
         if (m_handlers.resized) m_handlers.resized(m_size);
         return;

@@ -97,6 +97,8 @@ std::unique_ptr<SdlRenderer> SdlRenderer::Offscreen(int width, int height) {
 }
 
 SdlRenderer::~SdlRenderer() {
+    for (auto& scaled : m_scaledCopies)
+        SDL_DestroyTexture(scaled.copy);
     for (auto& [id, entry] : m_textures)
         SDL_DestroyTexture(entry.texture);
     SDL_DestroyRenderer(m_renderer);
@@ -182,6 +184,7 @@ bool SdlRenderer::UpdateTexture(TextureId texture, PixelRect area, const std::ui
     if (area.y + area.height > entry.rows && !Grow(entry, area.y + area.height)) return false;
     const SDL_Rect rect{area.x, area.y, area.width, area.height};
     entry.opaque = false; // not looked at again: pictures updated in place are atlas pages
+    ForgetScaledCopies(texture);
     if (!Upload(entry.texture, &rect, area.width, area.height, rgba)) {
         log.Error("texture update failed: {}", SDL_GetError());
         return false;
@@ -222,14 +225,40 @@ std::size_t SdlRenderer::TextureBytes() const {
 void SdlRenderer::DestroyTexture(TextureId texture) {
     auto it = m_textures.find(texture);
     if (it == m_textures.end()) return;
+    ForgetScaledCopies(texture);
     SDL_DestroyTexture(it->second.texture);
     m_textures.erase(it);
 }
 
+void SdlRenderer::ForgetScaledCopies(TextureId texture) {
+    std::erase_if(m_scaledCopies, [&](const ScaledCopy& scaled) {
+        if (scaled.texture != texture) return false;
+        SDL_DestroyTexture(scaled.copy);
+        return true;
+    });
+}
+
 void SdlRenderer::BeginFrame(Rgba8 clearColor) {
+    m_area.reset();
     SDL_RenderSetClipRect(m_renderer, nullptr);
     SDL_SetRenderDrawColor(m_renderer, clearColor.r, clearColor.g, clearColor.b, clearColor.a);
     SDL_RenderClear(m_renderer);
+}
+
+void SdlRenderer::BeginArea(Rgba8 clearColor, PixelRect area) {
+    if (!m_software) {
+        BeginFrame(clearColor); // nothing of the last frame is kept to draw over
+        return;
+    }
+    m_area = area;
+    if (area.width <= 0 || area.height <= 0) return;
+    // A clear ignores the clip rectangle: the area is filled instead, replacing what is there.
+    const SDL_Rect rect{area.x, area.y, area.width, area.height};
+    SDL_RenderSetClipRect(m_renderer, &rect);
+    SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(m_renderer, clearColor.r, clearColor.g, clearColor.b, clearColor.a);
+    SDL_RenderFillRect(m_renderer, &rect);
+    SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
 }
 
 void SdlRenderer::Draw(const DrawCall& call) {
@@ -249,10 +278,12 @@ void SdlRenderer::Draw(const DrawCall& call) {
     }
     // Only the software rasteriser has textures still growing (CreateTexture), and only it needs
     // corners on whole pixels.
-    if (call.clip) {
+    std::optional<PixelRect> clip = call.clip;
+    if (m_area) clip = clip ? Intersection(*clip, *m_area) : *m_area;
+    if (clip) {
         // An empty clip shows nothing; SDL would read it as "no clipping" on some drivers.
-        if (call.clip->width <= 0 || call.clip->height <= 0) return;
-        const SDL_Rect rect{call.clip->x, call.clip->y, call.clip->width, call.clip->height};
+        if (clip->width <= 0 || clip->height <= 0) return;
+        const SDL_Rect rect{clip->x, clip->y, clip->width, clip->height};
         SDL_RenderSetClipRect(m_renderer, &rect);
     } else {
         SDL_RenderSetClipRect(m_renderer, nullptr);
@@ -269,6 +300,11 @@ void SdlRenderer::Draw(const DrawCall& call) {
             entry->blend = blend;
         }
     }
+    // A scaled opaque picture seen twice in the same place (the background) is scaled once; a
+    // partial frame always draws it so, since it cuts a copy exactly.
+    if (entry && entry->blend == SDL_BLENDMODE_NONE && m_software &&
+        DrawScaledCopy(call, *entry, m_area.has_value()))
+        return;
     const RenderVertex* v = m_software ? SnapForSoftware(call.vertices, entry) : call.vertices.data();
     if (SDL_RenderGeometryRaw(m_renderer, texture, &v->x, kVertexStride,
                               reinterpret_cast<const SDL_Color*>(&v->color), kVertexStride, &v->u,
@@ -278,6 +314,169 @@ void SdlRenderer::Draw(const DrawCall& call) {
         if (!m_drawFailureLogged) log.Error("geometry draw failed: {}", SDL_GetError());
         m_drawFailureLogged = true;
     }
+}
+
+bool SdlRenderer::ScaledRectangle(const DrawCall& call, const TextureEntry& entry, SDL_Rect& texels,
+                                  SDL_Rect& to) {
+    if (call.indices.size() != 6 || !m_opaqueCopies || !entry.opaque) return false;
+    const RenderVertex* v = SnapForSoftware(call.vertices, &entry);
+    float x0 = 1e30f, x1 = -1e30f, y0 = 1e30f, y1 = -1e30f, u0 = 2, u1 = -1, v0 = 2, v1 = -1;
+    for (std::uint32_t i : call.indices) {
+        if (i >= call.vertices.size()) return false;
+        const RenderVertex& p = v[i];
+        if (!(p.color == v[call.indices[0]].color) || p.color.a != 255) return false;
+        x0 = std::min(x0, p.x);
+        x1 = std::max(x1, p.x);
+        y0 = std::min(y0, p.y);
+        y1 = std::max(y1, p.y);
+        u0 = std::min(u0, p.u);
+        u1 = std::max(u1, p.u);
+        v0 = std::min(v0, p.v);
+        v1 = std::max(v1, p.v);
+    }
+    // Upright: every corner on the box's edges, each triangle with a corner on each side.
+    for (std::uint32_t i : call.indices) {
+        const RenderVertex& p = v[i];
+        if ((p.x != x0 && p.x != x1) || (p.y != y0 && p.y != y1)) return false;
+        const bool left = p.x == x0, top = p.y == y0;
+        if ((p.u != (left ? u0 : u1)) || (p.v != (top ? v0 : v1))) return false;
+    }
+    if (u0 < 0 || u1 > 1 || v0 < 0 || v1 > 1 || x1 <= x0 || y1 <= y0) return false;
+    const auto width = static_cast<float>(entry.width), rows = static_cast<float>(entry.rows);
+    texels = {static_cast<int>(u0 * width), static_cast<int>(v0 * rows), 0, 0};
+    texels.w = static_cast<int>(u1 * width) - texels.x;
+    texels.h = static_cast<int>(v1 * rows) - texels.y;
+    to = {static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1) - static_cast<int>(x0),
+          static_cast<int>(y1) - static_cast<int>(y0)};
+    return texels.w > 0 && texels.h > 0 && (texels.w != to.w || texels.h != to.h);
+}
+
+bool SdlRenderer::DrawScaledCopy(const DrawCall& call, TextureEntry& entry, bool make) {
+    SDL_Rect texels, to;
+    if (!ScaledRectangle(call, entry, texels, to)) return false;
+    const PixelSize out = OutputSize();
+    SDL_Rect clip{0, 0, out.width, out.height};
+    if (call.clip) {
+        const SDL_Rect asked{call.clip->x, call.clip->y, call.clip->width, call.clip->height};
+        if (!SDL_IntersectRect(&asked, &clip, &clip)) return true; // nothing shows
+    }
+    const TextureId id = call.texture;
+    const auto same = [](const SDL_Rect& a, const SDL_Rect& b) {
+        return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
+    };
+    auto it = std::find_if(m_scaledCopies.begin(), m_scaledCopies.end(), [&](const ScaledCopy& c) {
+        return c.texture == id && same(c.texels, texels) && same(c.to, to) && same(c.clip, clip);
+    });
+    if (it == m_scaledCopies.end()) {
+        // Made the second time running it is asked for, so a picture on the move is not copied anew
+        // every frame.
+        const bool again = m_lastScaledMissTexture == id && same(m_lastScaledMiss, to);
+        m_lastScaledMiss = to;
+        m_lastScaledMissTexture = id;
+        if (!make && !again) return false;
+        ScaledCopy made{id, texels, to, clip, {}, nullptr};
+        if (!SDL_IntersectRect(&to, &clip, &made.shown)) return true;
+        // SDL's own rasteriser scales it into a surface the size of what shows, the clip moved with
+        // it, so the texels are rounded just as on the screen.
+        void* pixels = nullptr;
+        int pitch = 0;
+        SDL_Surface* scaled =
+            SDL_CreateRGBSurfaceWithFormat(0, made.shown.w, made.shown.h, 32, m_textureFormat);
+        SDL_Renderer* raster = scaled ? SDL_CreateSoftwareRenderer(scaled) : nullptr;
+        SDL_Texture* from = nullptr;
+        if (raster && SDL_LockTexture(entry.texture, nullptr, &pixels, &pitch) == 0) {
+            SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(pixels, entry.width, entry.rows, 32,
+                                                                     pitch, m_textureFormat);
+            from = source ? SDL_CreateTextureFromSurface(raster, source) : nullptr;
+            SDL_FreeSurface(source);
+            SDL_UnlockTexture(entry.texture);
+        }
+        if (from) {
+            SDL_SetTextureBlendMode(from, SDL_BLENDMODE_NONE);
+            SDL_SetTextureScaleMode(from, SDL_ScaleModeLinear);
+            const SDL_Rect at{to.x - made.shown.x, to.y - made.shown.y, to.w, to.h};
+            if (SDL_RenderCopy(raster, from, &texels, &at) == 0) {
+                SDL_RenderFlush(raster);
+                made.copy = SDL_CreateTexture(m_renderer, m_textureFormat, SDL_TEXTUREACCESS_STREAMING,
+                                              made.shown.w, made.shown.h);
+                if (made.copy && SDL_UpdateTexture(made.copy, nullptr, scaled->pixels, scaled->pitch) != 0) {
+                    SDL_DestroyTexture(made.copy);
+                    made.copy = nullptr;
+                }
+            }
+            SDL_DestroyTexture(from);
+        }
+        if (raster) SDL_DestroyRenderer(raster);
+        SDL_FreeSurface(scaled);
+        if (!made.copy) return false; // drawn as SDL draws it
+        SDL_SetTextureBlendMode(made.copy, SDL_BLENDMODE_NONE);
+        constexpr std::size_t kMostScaledCopies = 4;
+        if (m_scaledCopies.size() >= kMostScaledCopies) {
+            SDL_DestroyTexture(m_scaledCopies.front().copy);
+            m_scaledCopies.erase(m_scaledCopies.begin());
+        }
+        m_scaledCopies.push_back(made);
+        it = m_scaledCopies.end() - 1;
+    }
+    const Rgba8 tint = call.vertices[call.indices[0]].color;
+    SDL_SetTextureColorMod(it->copy, tint.r, tint.g, tint.b);
+    ++m_scaledDrawn;
+    if (SDL_RenderCopy(m_renderer, it->copy, nullptr, &it->shown) != 0 && !m_drawFailureLogged) {
+        log.Error("picture copy failed: {}", SDL_GetError());
+        m_drawFailureLogged = true;
+    }
+    return true;
+}
+
+bool SdlRenderer::ClipsExactly(const DrawCall& call) {
+    if (!m_software || call.texture == 0) return true; // fills and triangles are cut exactly
+    auto it = m_textures.find(call.texture);
+    if (it == m_textures.end()) return true; // not drawn at all
+    const TextureEntry& entry = it->second;
+    SDL_Rect texels, to;
+    if (ScaledRectangle(call, entry, texels, to)) return true; // drawn from a copy in partial frames
+    const RenderVertex* v = SnapForSoftware(call.vertices, &entry);
+    const std::size_t count = call.vertices.size();
+    // Triangles are paired the way SDL pairs them: one with the next when they share two corners.
+    bool havePrev = false;
+    std::uint32_t prev[3] = {};
+    for (std::size_t t = 0; t + 2 < call.indices.size(); t += 3) {
+        const std::uint32_t k[3] = {call.indices[t], call.indices[t + 1], call.indices[t + 2]};
+        if (k[0] >= count || k[1] >= count || k[2] >= count) return true; // not drawn at all
+        if (!havePrev) {
+            std::copy(k, k + 3, prev);
+            havePrev = true;
+            continue;
+        }
+        int shared = 0;
+        for (std::uint32_t p : prev)
+            shared += p == k[0] || p == k[1] || p == k[2];
+        if (shared != 2) {
+            std::copy(k, k + 3, prev);
+            continue;
+        }
+        float x0 = v[k[0]].x, x1 = x0, y0 = v[k[0]].y, y1 = y0, u0 = v[k[0]].u, u1 = u0, v0 = v[k[0]].v,
+              v1 = v0;
+        for (std::uint32_t i : {prev[0], prev[1], prev[2], k[0], k[1], k[2]}) {
+            x0 = std::min(x0, v[i].x);
+            x1 = std::max(x1, v[i].x);
+            y0 = std::min(y0, v[i].y);
+            y1 = std::max(y1, v[i].y);
+            u0 = std::min(u0, v[i].u);
+            u1 = std::max(u1, v[i].u);
+            v0 = std::min(v0, v[i].v);
+            v1 = std::max(v1, v[i].v);
+        }
+        // Whatever the pair turns out to be, a rectangle that is drawn at another size than its
+        // texels is taken as a scaled blit.
+        const int texelsWide = static_cast<int>(u1 * static_cast<float>(entry.width)) -
+                               static_cast<int>(u0 * static_cast<float>(entry.width));
+        const int texelsHigh = static_cast<int>(v1 * static_cast<float>(entry.rows)) -
+                               static_cast<int>(v0 * static_cast<float>(entry.rows));
+        if (texelsWide != static_cast<int>(x1 - x0) || texelsHigh != static_cast<int>(y1 - y0)) return false;
+        havePrev = false;
+    }
+    return true;
 }
 
 const RenderVertex* SdlRenderer::SnapForSoftware(std::span<const RenderVertex> vertices,

@@ -35,6 +35,12 @@ public:
     void DestroyTexture(TextureId texture) override;
 
     void BeginFrame(Rgba8 clearColor) override;
+    // SDL's own rasteriser draws into a surface that keeps its pixels between presents.
+    bool KeepsLastFrame() const override { return m_software; }
+    void BeginArea(Rgba8 clearColor, PixelRect area) override;
+    // SDL's rasteriser draws a pair of triangles making an upright rectangle as a blit, and a scaled
+    // blit cut by a clip starts from a texel rounded anew: such a draw is not cut exactly.
+    bool ClipsExactly(const DrawCall& call) override;
     void Draw(const DrawCall& call) override;
     void EndFrame() override;
 
@@ -53,6 +59,8 @@ public:
     void SetOpaqueCopies(bool on) { m_opaqueCopies = on; }
     // Draws made as copies so far.
     std::size_t OpaqueCopies() const { return m_copies; }
+    // Of those, draws from a kept scaled copy.
+    std::size_t ScaledCopiesDrawn() const { return m_scaledDrawn; }
     std::size_t TextureCount() const { return m_textures.size(); }
     // What the textures hold, at four bytes a pixel.
     std::size_t TextureBytes() const;
@@ -71,6 +79,9 @@ private:
     bool m_drawFailureLogged = false;
     bool m_opaqueCopies = true;
     std::size_t m_copies = 0;
+    std::size_t m_scaledDrawn = 0;
+    // The area a partial frame redraws (BeginArea); none while the whole frame is drawn.
+    std::optional<PixelRect> m_area;
     std::optional<RgbaImage> m_keptFrame;
     struct TextureEntry {
         SDL_Texture* texture = nullptr;
@@ -79,6 +90,23 @@ private:
         bool opaque = false;       // made from pixels that are all of full alpha, never updated
         SDL_BlendMode blend = SDL_BLENDMODE_BLEND; // as last set on the texture
     };
+    // An opaque picture drawn whole at another size than its texels, as SDL's rasteriser scales it
+    // inside `clip`: kept so later frames copy it (faster, and cut exactly by any area).
+    struct ScaledCopy {
+        TextureId texture = 0;
+        SDL_Rect texels{}, to{}, clip{}; // what was asked
+        SDL_Rect shown{};                // where the copy goes: `to` inside `clip`
+        SDL_Texture* copy = nullptr;
+    };
+    // The texels and window rectangle of a draw that is one upright rectangle of an opaque picture
+    // at full alpha and one colour, drawn at another size; false otherwise.
+    bool ScaledRectangle(const DrawCall& call, const TextureEntry& entry, SDL_Rect& texels, SDL_Rect& to);
+    // Draws it from its kept copy, making one when `make`; false when there is none to draw from.
+    bool DrawScaledCopy(const DrawCall& call, TextureEntry& entry, bool make);
+    void ForgetScaledCopies(TextureId texture);
+    std::vector<ScaledCopy> m_scaledCopies;
+    SDL_Rect m_lastScaledMiss{};
+    TextureId m_lastScaledMissTexture = 0;
     SDL_Texture* MakeTexture(int width, int rows);
     bool Grow(TextureEntry& entry, int rowsNeeded);
     // Snaps a draw's corners and texture coordinates for SDL's own rasteriser (see the definition).

@@ -17,15 +17,58 @@ namespace pv {
 namespace {
 constexpr Logger kLog{"SceneRenderer"};
 
-PixelRect Intersect(PixelRect a, PixelRect b) {
-    const int x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
-    const int x1 = std::min(a.x + a.width, b.x + b.width), y1 = std::min(a.y + a.height, b.y + b.height);
-    if (x1 <= x0 || y1 <= y0) return {x0, y0, 0, 0};
+// Up to this many areas are redrawn in a frame; more changes merge into the nearest ones.
+constexpr std::size_t kMostAreas = 4;
+// Past this share of the window a frame is drawn whole: the areas would save little.
+constexpr double kMostAreaShare = 0.6;
+// Graphics looked ahead for when matching a frame's graphics with the last one's.
+constexpr std::size_t kLookAhead = 8;
+
+PixelRect Union(PixelRect a, PixelRect b) {
+    const int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+    const int x1 = std::max(a.x + a.width, b.x + b.width), y1 = std::max(a.y + a.height, b.y + b.height);
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
-bool Empty(PixelRect r) {
-    return r.width <= 0 || r.height <= 0;
+long long Area(PixelRect r) {
+    return r.Empty() ? 0 : static_cast<long long>(r.width) * r.height;
+}
+
+bool Meet(PixelRect a, PixelRect b) {
+    return !Intersection(a, b).Empty();
+}
+
+// Adds `box` to a few areas: merged with every area it meets, and past kMostAreas the two areas
+// whose union grows least become one.
+void AddArea(std::vector<PixelRect>& areas, PixelRect box) {
+    if (box.Empty()) return;
+    for (bool merged = true; merged;) {
+        merged = false;
+        for (std::size_t i = 0; i < areas.size(); ++i)
+            if (Meet(areas[i], box)) {
+                box = Union(box, areas[i]);
+                areas.erase(areas.begin() + static_cast<std::ptrdiff_t>(i));
+                merged = true;
+                break;
+            }
+    }
+    areas.push_back(box);
+    if (areas.size() <= kMostAreas) return;
+    std::size_t bestI = 0, bestJ = 1;
+    long long bestGrowth = -1;
+    for (std::size_t i = 0; i < areas.size(); ++i)
+        for (std::size_t j = i + 1; j < areas.size(); ++j) {
+            const long long growth = Area(Union(areas[i], areas[j])) - Area(areas[i]) - Area(areas[j]);
+            if (bestGrowth < 0 || growth < bestGrowth) {
+                bestGrowth = growth;
+                bestI = i;
+                bestJ = j;
+            }
+        }
+    const PixelRect joined = Union(areas[bestI], areas[bestJ]);
+    areas.erase(areas.begin() + static_cast<std::ptrdiff_t>(bestJ));
+    areas.erase(areas.begin() + static_cast<std::ptrdiff_t>(bestI));
+    AddArea(areas, joined); // it may now meet another
 }
 
 // The pixel box around a local rect seen through `m`.
@@ -82,6 +125,110 @@ bool SceneRenderer::Frame::SameAs(const Frame& o) const {
            std::memcmp(indices.data(), o.indices.data(), indices.size() * sizeof(std::uint32_t)) == 0;
 }
 
+bool SceneRenderer::Frame::WholeChangedFrom(const Frame& o) const {
+    return !(output == o.output) || screenVersion != o.screenVersion || exposures != o.exposures ||
+           textureRevision != o.textureRevision;
+}
+
+bool SceneRenderer::Frame::SameItem(const Item& mine, const Frame& other, const Item& theirs) const {
+    if (mine.texture != theirs.texture || !(mine.clip == theirs.clip) ||
+        mine.vertexCount != theirs.vertexCount || mine.indexCount != theirs.indexCount)
+        return false;
+    if (std::memcmp(&vertices[mine.firstVertex], &other.vertices[theirs.firstVertex],
+                    mine.vertexCount * sizeof(RenderVertex)) != 0)
+        return false;
+    // Indices count from their call's first vertex: the same triangles, wherever the graphic sits.
+    const std::uint32_t mineBase = mine.firstVertex - calls[mine.call].firstVertex;
+    const std::uint32_t theirBase = theirs.firstVertex - other.calls[theirs.call].firstVertex;
+    for (std::uint32_t k = 0; k < mine.indexCount; ++k)
+        if (indices[mine.firstIndex + k] - mineBase != other.indices[theirs.firstIndex + k] - theirBase)
+            return false;
+    return true;
+}
+
+bool SceneRenderer::Damage(std::vector<PixelRect>& areas) {
+    areas.clear();
+    const Frame& was = m_shown;
+    const Frame& now = m_building;
+    // Graphics matched in draw order look the same on every pixel that no unmatched graphic, old or
+    // new, touches: those pixels see the same draws in the same order.
+    const std::size_t oldCount = was.items.size(), newCount = now.items.size();
+    std::size_t i = 0, j = 0;
+    while (i < oldCount && j < newCount) {
+        if (now.SameItem(now.items[j], was, was.items[i])) {
+            ++i;
+            ++j;
+            continue;
+        }
+        // A few graphics gone (or come) before the next match: only they changed.
+        std::size_t skip = 0;
+        bool gone = false;
+        for (std::size_t k = 1; k <= kLookAhead && skip == 0; ++k) {
+            if (i + k < oldCount && now.SameItem(now.items[j], was, was.items[i + k])) {
+                skip = k;
+                gone = true;
+            } else if (j + k < newCount && now.SameItem(now.items[j + k], was, was.items[i])) {
+                skip = k;
+            }
+        }
+        if (skip == 0) {
+            AddArea(areas, was.items[i++].box);
+            AddArea(areas, now.items[j++].box);
+        } else if (gone) {
+            for (; skip > 0; --skip)
+                AddArea(areas, was.items[i++].box);
+        } else {
+            for (; skip > 0; --skip)
+                AddArea(areas, now.items[j++].box);
+        }
+    }
+    for (; i < oldCount; ++i)
+        AddArea(areas, was.items[i].box);
+    for (; j < newCount; ++j)
+        AddArea(areas, now.items[j].box);
+    GrowOverUncut(areas);
+    const PixelRect screen{0, 0, now.output.width, now.output.height};
+    long long covered = 0;
+    for (PixelRect& area : areas) {
+        area = Intersection(area, screen);
+        covered += Area(area);
+    }
+    std::erase_if(areas, [](PixelRect r) { return r.Empty(); });
+    return static_cast<double>(covered) <= kMostAreaShare * static_cast<double>(Area(screen));
+}
+
+void SceneRenderer::GrowOverUncut(std::vector<PixelRect>& areas) {
+    const Frame& now = m_building;
+    m_cutsExactly.assign(now.calls.size(), -1);
+    for (bool grown = true; grown;) {
+        grown = false;
+        for (std::size_t a = 0; a < areas.size() && !grown; ++a)
+            for (std::size_t k = 0; k < now.items.size(); ++k) {
+                const Item& item = now.items[k];
+                const PixelRect shared = Intersection(item.box, areas[a]);
+                if (shared.Empty() || shared == item.box) continue;
+                signed char& exact = m_cutsExactly[item.call];
+                if (exact < 0) {
+                    const Call& c = now.calls[item.call];
+                    DrawCall call;
+                    call.vertices =
+                        std::span<const RenderVertex>(now.vertices).subspan(c.firstVertex, c.vertexCount);
+                    call.indices =
+                        std::span<const std::uint32_t>(now.indices).subspan(c.firstIndex, c.indexCount);
+                    call.texture = c.texture;
+                    call.clip = c.clip;
+                    exact = m_renderer.ClipsExactly(call) ? 1 : 0;
+                }
+                if (exact == 1) continue;
+                const PixelRect wider = Union(areas[a], item.box);
+                areas.erase(areas.begin() + static_cast<std::ptrdiff_t>(a));
+                AddArea(areas, wider);
+                grown = true;
+                break;
+            }
+    }
+}
+
 bool SceneRenderer::Render() {
     Canvas::RefreshAll();
     m_building.Clear();
@@ -98,12 +245,57 @@ bool SceneRenderer::Render() {
     // Read after the walk: laying out a text may have put new glyphs into a page.
     m_building.textureRevision = m_renderer.TextureRevision();
     if (!m_invalid && m_building.SameAs(m_shown)) return false;
+    const bool partial = !m_invalid && m_partial && m_renderer.KeepsLastFrame() &&
+                         !m_building.WholeChangedFrom(m_shown) && Damage(m_areas);
     m_invalid = false;
-    m_renderer.BeginFrame(m_clear);
-    Issue(m_building);
+    if (partial && m_areas.empty()) {
+        // The same graphics, only batched otherwise: nothing on the screen changes.
+        std::swap(m_building, m_shown);
+        return false;
+    }
+    if (partial) {
+        m_stats.areas = static_cast<int>(m_areas.size());
+        for (const PixelRect& area : m_areas) {
+            m_stats.areaPixels += Area(area);
+            m_renderer.BeginArea(m_clear, area);
+            IssueIn(m_building, area);
+        }
+    } else {
+        m_renderer.BeginFrame(m_clear);
+        Issue(m_building);
+    }
     m_renderer.EndFrame();
     std::swap(m_building, m_shown);
     return true;
+}
+
+void SceneRenderer::IssueIn(const Frame& frame, PixelRect area) {
+    std::size_t item = 0;
+    for (std::uint32_t c = 0; c < frame.calls.size(); ++c) {
+        const Call& call = frame.calls[c];
+        // A call's graphics follow one another in its index list; those outside the area are left
+        // out whole, so the ones drawn are rasterised just as in a whole frame.
+        m_someIndices.clear();
+        std::size_t touching = 0, all = 0;
+        for (; item < frame.items.size() && frame.items[item].call == c; ++item, ++all) {
+            const Item& it = frame.items[item];
+            if (!Meet(it.box, area)) continue;
+            ++touching;
+            m_someIndices.insert(m_someIndices.end(), frame.indices.begin() + it.firstIndex,
+                                 frame.indices.begin() + it.firstIndex + it.indexCount);
+        }
+        if (touching == 0 || !Meet(call.clip, area)) continue;
+        DrawCall draw;
+        draw.vertices =
+            std::span<const RenderVertex>(frame.vertices).subspan(call.firstVertex, call.vertexCount);
+        draw.indices =
+            touching == all
+                ? std::span<const std::uint32_t>(frame.indices).subspan(call.firstIndex, call.indexCount)
+                : std::span<const std::uint32_t>(m_someIndices);
+        draw.texture = call.texture;
+        draw.clip = call.clip;
+        m_renderer.Draw(draw);
+    }
 }
 
 void SceneRenderer::Issue(const Frame& frame) {
@@ -133,8 +325,8 @@ void SceneRenderer::Draw() {
     for (Canvas* canvas : Canvas::RootCanvases()) {
         Node* node = canvas->GetNode();
         if (!node) continue;
-        const PixelRect viewport = Intersect(canvas->Mapping().ViewportPixels(), screen);
-        if (Empty(viewport)) continue;
+        const PixelRect viewport = Intersection(canvas->Mapping().ViewportPixels(), screen);
+        if (viewport.Empty()) continue;
         Node* parent = node->Parent();
         Walk(*node, parent ? toPixels * parent->WorldMatrix() : toPixels, 1, viewport);
     }
@@ -154,10 +346,10 @@ void SceneRenderer::Walk(Node& node, const Affine2D& parentToPixels, float alpha
         } else if (auto* group = dynamic_cast<const CanvasGroup*>(c.get())) {
             alpha = group->IgnoreParentGroups() ? group->Alpha() : alpha * group->Alpha();
         } else if (dynamic_cast<const RectMask2D*>(c.get())) {
-            clip = Intersect(clip, PixelBox(toPixels, node.LocalRect()));
+            clip = Intersection(clip, PixelBox(toPixels, node.LocalRect()));
         }
     }
-    if (alpha <= 0 || Empty(clip)) return; // nothing below can show
+    if (alpha <= 0 || clip.Empty()) return; // nothing below can show
     for (std::size_t i = 0; i < graphicCount; ++i)
         DrawGraphic(*graphics[i], toPixels, alpha, clip);
     for (const auto& child : node.Children())
@@ -215,6 +407,7 @@ void SceneRenderer::DrawGraphic(Graphic& graphic, const Affine2D& toPixels, floa
     // A triangle pointing past the vertices (a faulty effect) would make the renderer drop the whole
     // batch; only that triangle is left out.
     const auto count = static_cast<std::uint32_t>(mesh.vertices.size());
+    const auto firstIndex = static_cast<std::uint32_t>(m_batch.indices.size());
     const std::size_t whole = mesh.indices.size() - mesh.indices.size() % 3;
     for (std::size_t t = 0; t < whole; t += 3) {
         const std::uint32_t a = mesh.indices[t], b = mesh.indices[t + 1], c = mesh.indices[t + 2];
@@ -222,15 +415,36 @@ void SceneRenderer::DrawGraphic(Graphic& graphic, const Affine2D& toPixels, floa
         m_batch.indices.insert(m_batch.indices.end(), {base + a, base + b, base + c});
     }
     ++m_stats.graphics;
+    if (!m_recording) return;
+    const auto indexCount = static_cast<std::uint32_t>(m_batch.indices.size()) - firstIndex;
+    if (indexCount == 0) return;
+    // A pixel more on each side than the corners reach: the rasteriser rounds them to whole pixels.
+    // Taken inside the clip first, so a corner thrown far off stays a number of pixels.
+    const auto edge = [](float v, int from, int to) {
+        return std::clamp(v, static_cast<float>(from - 2), static_cast<float>(to + 2));
+    };
+    const int bx0 = static_cast<int>(std::floor(edge(x0, clip.x, clip.x + clip.width))) - 1;
+    const int by0 = static_cast<int>(std::floor(edge(y0, clip.y, clip.y + clip.height))) - 1;
+    const int bx1 = static_cast<int>(std::ceil(edge(x1, clip.x, clip.x + clip.width))) + 1;
+    const int by1 = static_cast<int>(std::ceil(edge(y1, clip.y, clip.y + clip.height))) + 1;
+    m_batch.items.push_back({texture, clip, Intersection({bx0, by0, bx1 - bx0, by1 - by0}, clip), 0, base,
+                             count, firstIndex, indexCount});
 }
 
 void SceneRenderer::Flush() {
     if (m_batch.indices.empty()) {
         m_batch.vertices.clear();
+        m_batch.items.clear();
         return;
     }
     if (m_recording) {
         Frame& f = m_building;
+        for (Item item : m_batch.items) {
+            item.call = static_cast<std::uint32_t>(f.calls.size());
+            item.firstVertex += static_cast<std::uint32_t>(f.vertices.size());
+            item.firstIndex += static_cast<std::uint32_t>(f.indices.size());
+            f.items.push_back(item);
+        }
         f.calls.push_back({m_batch.texture, m_batch.clip, static_cast<std::uint32_t>(f.vertices.size()),
                            static_cast<std::uint32_t>(m_batch.vertices.size()),
                            static_cast<std::uint32_t>(f.indices.size()),
@@ -250,6 +464,7 @@ void SceneRenderer::Flush() {
     m_stats.triangles += static_cast<int>(m_batch.indices.size() / 3);
     m_batch.vertices.clear();
     m_batch.indices.clear();
+    m_batch.items.clear();
 }
 
 } // namespace pv

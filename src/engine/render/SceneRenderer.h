@@ -15,6 +15,14 @@
 // a tween, a particle or a routine all show up as different geometry. Invalidate asks for the next
 // frame to be drawn whatever it holds (the window was exposed and its pixels are gone).
 //
+// On a renderer that keeps the last frame's pixels (SDL's own rasteriser), a frame that differs only
+// in some graphics redraws only where they were and are: the two frames' graphics are matched in
+// draw order, and the boxes of those that changed, came or went make up to a few areas, each cleared
+// and drawn again from every graphic that touches it, clipped to it. A new output size, screen
+// version, exposure or texture revision, the first frame and Invalidate draw the whole frame, as
+// does a change that covers most of it. A graphic the renderer cannot cut exactly at an area's edge
+// (SDL rounds a scaled picture's texels anew where it is cut) widens the area to hold it whole.
+//
 // Everything under a canvas is clipped to the canvas's place in the window (the letter-box bars
 // stay clear). Graphics wholly outside their clip, and subtrees whose group alpha is 0, are skipped.
 // A graphic whose picture is missing draws a magenta and grey checker, and the log says so once per
@@ -53,6 +61,8 @@ public:
     void Draw();
     // The next Render draws, even when nothing changed.
     void Invalidate() { m_invalid = true; }
+    // Off, every frame drawn is drawn whole (on by default; used where a renderer keeps frames).
+    void SetPartialRedraw(bool on) { m_partial = on; }
 
     struct Stats {
         int drawCalls = 0;
@@ -60,15 +70,27 @@ public:
         int culled = 0;   // graphics skipped as wholly clipped
         int vertices = 0;
         int triangles = 0;
+        int areas = 0;            // areas redrawn in the last frame drawn; 0 when it was drawn whole
+        long long areaPixels = 0; // the pixels those areas cover
     };
     const Stats& LastFrame() const { return m_stats; }
 
 private:
+    // One graphic of a built frame: its ranges of the frame's vertex and index lists, and the pixels
+    // it can touch (its corners' box a pixel wider each way, inside its clip).
+    struct Item {
+        TextureId texture = 0;
+        PixelRect clip;
+        PixelRect box;
+        std::uint32_t call = 0; // the draw call it is part of
+        std::uint32_t firstVertex = 0, vertexCount = 0, firstIndex = 0, indexCount = 0;
+    };
     struct Batch {
         TextureId texture = 0;
         PixelRect clip;
         std::vector<RenderVertex> vertices;
         std::vector<std::uint32_t> indices;
+        std::vector<Item> items; // ranges in the batch's own lists until it is recorded
     };
     // One draw call of a built frame: ranges of the frame's vertex and index lists (indices count from
     // the call's first vertex).
@@ -82,6 +104,7 @@ private:
         std::vector<Call> calls;
         std::vector<RenderVertex> vertices;
         std::vector<std::uint32_t> indices;
+        std::vector<Item> items;
         PixelSize output;
         std::uint64_t screenVersion = 0;
         std::uint64_t exposures = 0;
@@ -90,11 +113,23 @@ private:
             calls.clear();
             vertices.clear();
             indices.clear();
+            items.clear();
         }
         bool SameAs(const Frame& o) const;
+        // The whole window's look may differ: size, layout version, exposure or texture pixels.
+        bool WholeChangedFrom(const Frame& o) const;
+        bool SameItem(const Item& mine, const Frame& other, const Item& theirs) const;
     };
     void Build();
     void Issue(const Frame& frame);
+    // The areas that differ between the last frame drawn and the one built; false when the whole
+    // frame is better drawn.
+    bool Damage(std::vector<PixelRect>& areas);
+    // Grows the areas over every graphic of the built frame that crosses an area's edge and cannot be
+    // cut there exactly.
+    void GrowOverUncut(std::vector<PixelRect>& areas);
+    // Draws the calls of `frame` that touch `area`, leaving out their graphics that do not.
+    void IssueIn(const Frame& frame, PixelRect area);
     void Walk(Node& node, const Affine2D& parentToPixels, float alpha, PixelRect clip);
     void DrawGraphic(Graphic& graphic, const Affine2D& toPixels, float alpha, PixelRect clip);
     void Flush();
@@ -112,6 +147,10 @@ private:
     Frame m_building;
     Frame m_shown; // the last frame drawn
     bool m_invalid = true;
+    bool m_partial = true;
+    std::vector<PixelRect> m_areas;
+    std::vector<std::uint32_t> m_someIndices; // a call's indices less its graphics outside an area
+    std::vector<signed char> m_cutsExactly;   // per call of the built frame: -1 not asked yet
 };
 
 } // namespace pv

@@ -1,6 +1,7 @@
 #include "backends/sdl/SdlEventTranslator.h"
 
 #include "engine/scene/Engine.h"
+#include "engine/ui/Screen.h"
 
 #include <gtest/gtest.h>
 
@@ -155,6 +156,28 @@ TEST_F(SdlEventTranslatorTest, ResizeMeasuresAgainAndCloseEnds) {
     SDL_Event quit{};
     quit.type = SDL_QUIT;
     EXPECT_FALSE(events.Handle(quit));
+}
+
+TEST_F(SdlEventTranslatorTest, LostWindowPixelsAskForAWholeFrame) {
+    SDL_Event targets{}, device{};
+    targets.type = SDL_RENDER_TARGETS_RESET;
+    device.type = SDL_RENDER_DEVICE_RESET;
+    const struct {
+        const char* what;
+        SDL_Event event;
+        bool lost;
+    } cases[] = {{"exposed", Window(SDL_WINDOWEVENT_EXPOSED), true},
+                 {"resized", Window(SDL_WINDOWEVENT_SIZE_CHANGED), true},
+                 {"render targets reset", targets, true},
+                 {"render device reset", device, true},
+                 {"focus gained", Window(SDL_WINDOWEVENT_FOCUS_GAINED), false},
+                 {"moved", Window(SDL_WINDOWEVENT_MOVED), false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::uint64_t before = Screen::Exposures();
+        Feed({c.event});
+        EXPECT_EQ(Screen::Exposures() - before, c.lost ? 1u : 0u);
+    }
 }
 
 } // namespace

@@ -1,6 +1,7 @@
-// SDL's own rasteriser (what headless runs and desktops without a graphics device draw with) copies
-// opaque pictures drawn at full alpha instead of blending them: the pixels must be those blending
-// gives.
+// SDL's own rasteriser (what headless runs and desktops without a graphics device draw with) keeps
+// the last frame's pixels, so a frame that differs in a few graphics redraws only the areas they
+// cover, and opaque pictures drawn at full alpha are copied instead of blended (scaled ones from a
+// copy scaled once). Both must give the very pixels a whole frame drawn by blending gives.
 
 #include "../../engine/ui/UiTestKit.h"
 
@@ -111,8 +112,84 @@ protected:
     Text* label = nullptr;
 };
 
+TEST_F(SoftwareRedrawTest, FramesRedrawnInAreasShowWhatWholeFramesShow) {
+    ASSERT_NE(out, nullptr);
+    ASSERT_TRUE(scene.Render());
+    EXPECT_EQ(scene.LastFrame().areas, 0); // the first frame is drawn whole
+
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        bool inAreas; // false: the change is one the whole frame is drawn for
+    };
+    const std::vector<Step> steps = {
+        {"a tile moves by a fraction of a pixel", [&] { a->anchoredPosition.x += 10.37f; }, true},
+        {"the see-through tile moves over the other",
+         [&] {
+             b->anchoredPosition = {-190.5f, 290.25f};
+         },
+         true},
+        {"the tile below it moves out from under it",
+         [&] {
+             a->anchoredPosition = {-420, 80};
+         },
+         true},
+        {"tiles far apart move at once",
+         [&] {
+             a->anchoredPosition.y -= 3;
+             c->anchoredPosition.x += 7.5f;
+         },
+         true},
+        {"the other one is drawn first now", [&] { b->SetSiblingIndex(1); }, true},
+        {"a tile is taken away", [&] { c->SetActive(false); }, true},
+        {"and comes back, turned",
+         [&] {
+             c->SetActive(true);
+             c->localRotationZ = 17;
+         },
+         true},
+        {"the mask narrows",
+         [&] {
+             strip->sizeDelta = {310, 90};
+         },
+         true},
+        {"the masked picture slides", [&] { inStrip->anchoredPosition.x -= 55; }, true},
+        {"the label says another number", [&] { label->SetText("Level 21"); }, true},
+        {"the label is shorter", [&] { label->SetText("Level 2"); }, true},
+        {"the label needs new glyphs", [&] { label->SetText("第 2 关"); }, false},
+        {"the backdrop fades", [&] { backdropNode->GetComponent<Image>()->SetAlpha(0.5f); }, false},
+        {"the backdrop is opaque again and tinted",
+         [&] {
+             backdropNode->GetComponent<Image>()->SetColor({0.8f, 0.9f, 1.0f, 1.0f});
+         },
+         false},
+        {"a tile fades", [&] { a->GetComponent<Image>()->SetAlpha(0.4f); }, true},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        ASSERT_TRUE(scene.Render());
+        if (step.inAreas) {
+            EXPECT_GT(scene.LastFrame().areas, 0);
+            EXPECT_LT(scene.LastFrame().areaPixels, static_cast<long long>(kWidth) * kHeight / 2);
+        }
+        const auto inAreas = Pixels();
+        scene.Invalidate();
+        ASSERT_TRUE(scene.Render());
+        EXPECT_EQ(scene.LastFrame().areas, 0);
+        const auto whole = Pixels();
+        ASSERT_EQ(inAreas.size(), whole.size());
+        ASSERT_FALSE(whole.empty());
+        std::size_t differing = 0;
+        for (std::size_t i = 0; i < whole.size(); i += 4)
+            differing += std::memcmp(&whole[i], &inAreas[i], 4) != 0;
+        EXPECT_EQ(differing, 0u);
+    }
+}
+
 TEST_F(SoftwareRedrawTest, OpaquePicturesCopiedShowWhatBlendingShows) {
     ASSERT_NE(out, nullptr);
+    scene.SetPartialRedraw(false);
     Image* backdrop = backdropNode->GetComponent<Image>();
     struct Case {
         const char* what;
@@ -137,6 +214,12 @@ TEST_F(SoftwareRedrawTest, OpaquePicturesCopiedShowWhatBlendingShows) {
         ASSERT_TRUE(scene.Render());
         EXPECT_EQ(out->OpaqueCopies() > copiesBefore, k.color.a == 1) << "copied only at full alpha";
         const auto copied = Pixels();
+        // Drawn again in the same place, a scaled picture comes from the copy kept of it.
+        const std::size_t keptBefore = out->ScaledCopiesDrawn();
+        scene.Invalidate();
+        ASSERT_TRUE(scene.Render());
+        EXPECT_EQ(out->ScaledCopiesDrawn() > keptBefore, k.color.a == 1 && k.turn == 0);
+        EXPECT_TRUE(Pixels() == copied);
         out->SetOpaqueCopies(false);
         scene.Invalidate();
         ASSERT_TRUE(scene.Render());
