@@ -3,6 +3,7 @@
 // without a graphics device draw with): its slices must meet without a gap and without a column of
 // a neighbour's texels.
 
+#include "PixelFill.h"
 #include "backends/sdl/SdlRenderer.h"
 #include "engine/render/SceneRenderer.h"
 #include "engine/render/TextureAtlas.h"
@@ -28,19 +29,7 @@ constexpr Rgba8 kOther{250, 250, 0, 255};  // a picture packed beside it
 // the texel rectangle is taken with care.
 constexpr int kSize = 91, kBorder = 23;
 
-std::vector<std::uint8_t> Fill(int w, int h, const std::function<Rgba8(int, int)>& at) {
-    std::vector<std::uint8_t> px(static_cast<std::size_t>(w * h * 4));
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const Rgba8 c = at(x, y);
-            std::uint8_t* p = &px[static_cast<std::size_t>((y * w + x) * 4)];
-            p[0] = c.r;
-            p[1] = c.g;
-            p[2] = c.b;
-            p[3] = c.a;
-        }
-    return px;
-}
+using test::Fill;
 
 TEST(SlicedSeamTest, SlicesMeetWithoutGapsOrForeignTexelsAtFractionalScales) {
     Screen::SetSize({1080, 1920}, {1080, 1920});

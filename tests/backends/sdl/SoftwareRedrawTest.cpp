@@ -5,6 +5,7 @@
 
 #include "../../engine/ui/UiTestKit.h"
 
+#include "PixelFill.h"
 #include "backends/sdl/SdlRenderer.h"
 #include "engine/render/SceneRenderer.h"
 #include "engine/ui/Image.h"
@@ -23,20 +24,7 @@ using test::FakeFontRasterizer;
 
 constexpr int kWidth = 1080, kHeight = 1920;
 
-// w x h pixels from `at(x, y)`.
-std::vector<std::uint8_t> Fill(int w, int h, const std::function<Rgba8(int, int)>& at) {
-    std::vector<std::uint8_t> px(static_cast<std::size_t>(w * h * 4));
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const Rgba8 c = at(x, y);
-            std::uint8_t* p = &px[static_cast<std::size_t>((y * w + x) * 4)];
-            p[0] = c.r;
-            p[1] = c.g;
-            p[2] = c.b;
-            p[3] = c.a;
-        }
-    return px;
-}
+using test::Fill;
 
 // A screen like the game's: an opaque backdrop picture of its own, tiles from an atlas (one half
 // see-through), a masked strip with a picture inside and a label.
