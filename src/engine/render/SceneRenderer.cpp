@@ -186,15 +186,24 @@ bool SceneRenderer::Damage(std::vector<PixelRect>& areas) {
         AddArea(areas, was.items[i].box);
     for (; j < newCount; ++j)
         AddArea(areas, now.items[j].box);
-    GrowOverUncut(areas);
     const PixelRect screen{0, 0, now.output.width, now.output.height};
+    const auto tooMuch = [&screen](long long pixels) {
+        return static_cast<double>(pixels) > kMostAreaShare * static_cast<double>(Area(screen));
+    };
+    // The areas never overlap and growing them only adds pixels: a frame already past the share
+    // (a level's build, a window opening) is drawn whole without the growing pass.
     long long covered = 0;
+    for (const PixelRect& area : areas)
+        covered += Area(Intersection(area, screen));
+    if (tooMuch(covered)) return false;
+    GrowOverUncut(areas);
+    covered = 0;
     for (PixelRect& area : areas) {
         area = Intersection(area, screen);
         covered += Area(area);
     }
     std::erase_if(areas, [](PixelRect r) { return r.Empty(); });
-    return static_cast<double>(covered) <= kMostAreaShare * static_cast<double>(Area(screen));
+    return !tooMuch(covered);
 }
 
 void SceneRenderer::GrowOverUncut(std::vector<PixelRect>& areas) {
