@@ -104,6 +104,13 @@ void Engine::Tick(float dt) {
     using WallClock = std::chrono::steady_clock;
     if (m_beforeFrame) m_beforeFrame();
     const auto workStart = WallClock::now();
+    FrameStats& stats = FrameStats::Process();
+    auto stepStart = workStart;
+    const auto step = [&stats, &stepStart](const char* name) {
+        const auto now = WallClock::now();
+        stats.NoteStep(name, std::chrono::duration<double, std::milli>(now - stepStart).count());
+        stepStart = now;
+    };
     m_inFrame = true;
     m_wakeAt = -1;
     // 1. clock, worker results, scene switches
@@ -116,27 +123,38 @@ void Engine::Tick(float dt) {
             feed.queue->Drain();
     for (auto& hook : m_frameHooks)
         hook();
+    step("posted");
     m_scenes->ProcessPending(m_clock.FrameCount());
+    step("scenes");
     // 2. input
     m_pointer->Process(m_input->BeginFrame());
+    step("input");
     // 3. Start / Update
     UpdatePass(false);
+    step("update");
     // 4. routines
     m_coroutines->Update();
+    step("routines");
     // 5. tweens
     m_tweens->Update(m_clock.DeltaTime(), m_clock.UnscaledDeltaTime());
+    step("tweens");
     // 6. LateUpdate, render, end of frame, destroys
     UpdatePass(true);
+    step("late");
     m_lastDrawn = m_render && !m_renderSuspended && m_render();
+    stepStart = WallClock::now(); // the renderer notes its own steps
     m_coroutines->EndOfFrame();
     ProcessDestroys();
+    step("end");
     m_inFrame = false;
     const double workMs = std::chrono::duration<double, std::milli>(WallClock::now() - workStart).count();
-    FrameStats::Process().Record(workMs, m_lastDrawn);
-    FrameStats::Process().NoteSceneFrame(m_scenes->ActiveScene().Name());
-    if (workMs > FrameStats::kSlowFrameMs)
-        kLog.Debug("frame {} took {:.1f} ms of main-thread work{}", m_clock.FrameCount(), workMs,
-                   m_lastDrawn ? ", drawn" : "");
+    const bool slow = workMs > FrameStats::kSlowFrameMs;
+    const std::string steps = slow ? stats.DescribeSteps() : std::string();
+    stats.Record(workMs, m_lastDrawn);
+    stats.NoteSceneFrame(m_scenes->ActiveScene().Name());
+    if (slow)
+        kLog.Debug("frame {} took {:.1f} ms of main-thread work{} ({})", m_clock.FrameCount(), workMs,
+                   m_lastDrawn ? ", drawn" : "", steps);
 }
 
 void Engine::UpdatePass(bool late) {

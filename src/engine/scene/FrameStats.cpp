@@ -22,6 +22,24 @@ void FrameStats::Record(double workMs, bool drawn) {
     m_maxMs = std::max(m_maxMs, workMs);
     if (m_firstFrameMs < 0) m_firstFrameMs = SinceStartMs();
     if (drawn && m_firstDrawnMs < 0) m_firstDrawnMs = SinceStartMs();
+    m_stepCount = 0;
+}
+
+void FrameStats::NoteStep(const char* step, double ms) {
+    // A step noted twice in a frame (two renders, say) adds up under its first entry.
+    for (std::size_t i = 0; i < m_stepCount; ++i)
+        if (m_steps[i].first == step) {
+            m_steps[i].second += ms;
+            return;
+        }
+    if (m_stepCount < kMostSteps) m_steps[m_stepCount++] = {step, ms};
+}
+
+std::string FrameStats::DescribeSteps() const {
+    std::string text;
+    for (std::size_t i = 0; i < m_stepCount; ++i)
+        text += fmt::format("{}{} {:.1f}", i ? ", " : "", m_steps[i].first, m_steps[i].second);
+    return text;
 }
 
 void FrameStats::MarkStart() {

@@ -51,6 +51,12 @@ public:
     FrameStatsSummary Summary() const;
     void Reset();
 
+    // Where a frame's time went, for the log line of a slow frame: the engine and the renderer note
+    // their steps as they end (a fixed name and its milliseconds), Record starts the next frame's.
+    void NoteStep(const char* step, double ms);
+    // "update 0.4, walk 1.2, raster 9.8, present 0.3": the steps noted so far this frame.
+    std::string DescribeSteps() const;
+
 private:
     // The upper edge of the bin that holds the given fraction of the frames.
     double Percentile(double fraction) const;
@@ -64,6 +70,9 @@ private:
     double m_firstFrameMs = -1;
     double m_firstDrawnMs = -1;
     std::vector<std::pair<std::string, double>> m_sceneFrames;
+    static constexpr std::size_t kMostSteps = 16;
+    std::array<std::pair<const char*, double>, kMostSteps> m_steps{};
+    std::size_t m_stepCount = 0;
 };
 
 // "frames 3600, drawn 12, frame p50 0.21 ms, p99 0.80 ms, max 4.10 ms, over 16.7 ms 0, peak RSS 31.2 MiB,
