@@ -93,6 +93,21 @@ public:
         (void)area;
         BeginFrame(clearColor);
     }
+    // A base: a picture of the window's size that a frame's first graphics are drawn into once, so
+    // later frames that begin with the same graphics (a board under a window that fades in) start
+    // from a copy of it instead of drawing them again. BeginBase sends the draws that follow into it,
+    // cleared to `clearColor` first when `fresh`, else on top of what it holds; false when this
+    // renderer keeps none (the frame is drawn as usual). EndBase sends them back to the frame or
+    // area begun before.
+    virtual bool BeginBase(Rgba8 clearColor, bool fresh) {
+        (void)clearColor;
+        (void)fresh;
+        return false;
+    }
+    virtual void EndBase() {}
+    // Puts the base's pixels over the whole frame, or the area begun (BeginArea), replacing what
+    // is there. Its pixels are those the same draws give on the window itself.
+    virtual void DrawBase() {}
     // Whether `call` drawn clipped gives inside the clip the very pixels it gives unclipped (a
     // rasteriser that rounds a scaled picture's texels anew where it is cut does not), so a partial
     // frame may cut it at an area's edge.

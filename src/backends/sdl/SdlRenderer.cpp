@@ -43,12 +43,26 @@ bool AllOpaque(const std::uint8_t* rgba, std::size_t pixels) {
     return all == 255;
 }
 
+// The format with alpha laid out like `window`'s pixels (ARGB8888 for X11's XRGB8888), so SDL's
+// rasteriser blends and copies texels into the window without reordering their channels.
+Uint32 TextureFormatLike(Uint32 window) {
+    int bits = 0;
+    Uint32 r = 0, g = 0, b = 0, a = 0;
+    if (SDL_PixelFormatEnumToMasks(window, &bits, &r, &g, &b, &a) && bits == 32 && r && g && b) {
+        const Uint32 alpha = ~(r | g | b);
+        const Uint32 format = SDL_MasksToPixelFormatEnum(32, r, g, b, alpha);
+        if (format != SDL_PIXELFORMAT_UNKNOWN) return format;
+    }
+    return SDL_PIXELFORMAT_RGBA32;
+}
+
 } // namespace
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* target, bool software)
     : m_renderer(renderer), m_target(target), m_software(software),
       // The software rasteriser copies texels fastest when textures are laid out like its target.
-      m_textureFormat(target ? target->format->format : static_cast<Uint32>(SDL_PIXELFORMAT_RGBA32)) {
+      m_textureFormat(target ? target->format->format : static_cast<Uint32>(SDL_PIXELFORMAT_RGBA32)),
+      m_screenFormat(target ? target->format->format : static_cast<Uint32>(SDL_PIXELFORMAT_UNKNOWN)) {
     SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
 }
 
@@ -73,8 +87,13 @@ std::unique_ptr<SdlRenderer> SdlRenderer::ForWindow(SDL_Window* window, bool vsy
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(renderer, &info);
     log.Debug("window renderer '{}'", info.name ? info.name : "?");
-    return std::unique_ptr<SdlRenderer>(
-        new SdlRenderer(renderer, nullptr, (info.flags & SDL_RENDERER_SOFTWARE) != 0));
+    const bool software = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    auto made = std::unique_ptr<SdlRenderer>(new SdlRenderer(renderer, nullptr, software));
+    if (software) {
+        made->m_screenFormat = SDL_GetWindowPixelFormat(window);
+        made->m_textureFormat = TextureFormatLike(made->m_screenFormat);
+    }
+    return made;
 }
 
 std::unique_ptr<SdlRenderer> SdlRenderer::Offscreen(int width, int height) {
@@ -97,6 +116,7 @@ std::unique_ptr<SdlRenderer> SdlRenderer::Offscreen(int width, int height) {
 }
 
 SdlRenderer::~SdlRenderer() {
+    if (m_base) SDL_DestroyTexture(m_base);
     for (auto& scaled : m_scaledCopies)
         SDL_DestroyTexture(scaled.copy);
     for (auto& [id, entry] : m_textures)
@@ -145,8 +165,11 @@ SDL_Texture* SdlRenderer::MakeTexture(int width, int rows) {
 }
 
 bool SdlRenderer::Grow(TextureEntry& entry, int rowsNeeded) {
-    // A quarter more at least (few copies), in whole steps of the first size (little left unused).
-    const int wanted = std::max(rowsNeeded, entry.rows + entry.rows / 4);
+    // Each growth copies every row and faults in fresh pages: a frame of several milliseconds. So it
+    // grows by a quarter of its full height past what is asked (the pictures packed at loading leave
+    // room for the glyphs of play, and the page seldom grows in play), in whole steps of the first
+    // size.
+    const int wanted = std::max(rowsNeeded + entry.height / 4, entry.rows + entry.rows / 4);
     const int rows = std::min(entry.height, (wanted + kFirstRows - 1) / kFirstRows * kFirstRows);
     SDL_Texture* grown = MakeTexture(entry.width, rows);
     if (!grown) return false;
@@ -508,6 +531,71 @@ const RenderVertex* SdlRenderer::SnapForSoftware(std::span<const RenderVertex> v
 void SdlRenderer::EndFrame() {
     if (m_keepFrames && !m_target) m_keptFrame = ReadBack();
     SDL_RenderPresent(m_renderer);
+}
+
+bool SdlRenderer::BeginBase(Rgba8 clearColor, bool fresh) {
+    if (!m_software || m_inBase || m_screenFormat == SDL_PIXELFORMAT_UNKNOWN) return false;
+    const PixelSize out = OutputSize();
+    if (out.width <= 0 || out.height <= 0) return false;
+    if (m_base && !(m_baseSize == out)) {
+        SDL_DestroyTexture(m_base);
+        m_base = nullptr;
+    }
+    if (!m_base) {
+        if (!fresh) return false; // what it held is gone with the old size
+        m_base =
+            SDL_CreateTexture(m_renderer, m_screenFormat, SDL_TEXTUREACCESS_TARGET, out.width, out.height);
+        if (!m_base) {
+            if (!m_baseFailureLogged)
+                log.Error("no base of {} x {}: {}", out.width, out.height, SDL_GetError());
+            m_baseFailureLogged = true;
+            return false;
+        }
+        SDL_SetTextureBlendMode(m_base, SDL_BLENDMODE_NONE);
+        m_baseSize = out;
+    }
+    if (SDL_SetRenderTarget(m_renderer, m_base) != 0) {
+        if (!m_baseFailureLogged) log.Error("cannot draw into the base: {}", SDL_GetError());
+        m_baseFailureLogged = true;
+        return false;
+    }
+    m_inBase = true;
+    m_areaOutsideBase = m_area;
+    m_area.reset();
+    SDL_RenderSetClipRect(m_renderer, nullptr);
+    if (fresh) {
+        SDL_SetRenderDrawColor(m_renderer, clearColor.r, clearColor.g, clearColor.b, clearColor.a);
+        SDL_RenderClear(m_renderer);
+    }
+    return true;
+}
+
+void SdlRenderer::EndBase() {
+    if (!m_inBase) return;
+    m_inBase = false;
+    SDL_SetRenderTarget(m_renderer, nullptr);
+    m_area = m_areaOutsideBase;
+    if (m_area) {
+        const SDL_Rect rect{m_area->x, m_area->y, m_area->width, m_area->height};
+        SDL_RenderSetClipRect(m_renderer, &rect);
+    } else {
+        SDL_RenderSetClipRect(m_renderer, nullptr);
+    }
+}
+
+void SdlRenderer::DrawBase() {
+    if (!m_base || m_inBase || !(m_baseSize == OutputSize())) return;
+    const SDL_Rect whole{0, 0, m_baseSize.width, m_baseSize.height};
+    SDL_Rect rect = whole;
+    if (m_area) {
+        const SDL_Rect area{m_area->x, m_area->y, m_area->width, m_area->height};
+        if (!SDL_IntersectRect(&area, &whole, &rect)) return;
+    }
+    // The same layout on both sides and no blending: a plain copy of the rows.
+    if (SDL_RenderCopy(m_renderer, m_base, &rect, &rect) != 0 && !m_drawFailureLogged) {
+        log.Error("base copy failed: {}", SDL_GetError());
+        m_drawFailureLogged = true;
+    }
 }
 
 std::optional<RgbaImage> SdlRenderer::ReadBack() const {

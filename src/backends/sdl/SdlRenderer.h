@@ -43,6 +43,11 @@ public:
     bool ClipsExactly(const DrawCall& call) override;
     void Draw(const DrawCall& call) override;
     void EndFrame() override;
+    // SDL's own rasteriser keeps its base as a target texture laid out like the window's pixels,
+    // so draws blend into it as into the window.
+    bool BeginBase(Rgba8 clearColor, bool fresh) override;
+    void EndBase() override;
+    void DrawBase() override;
 
     std::optional<RgbaImage> ReadPixels() override;
     PixelSize OutputSize() const override;
@@ -74,6 +79,12 @@ private:
     SDL_Surface* m_target = nullptr; // offscreen only: the pixels the software renderer fills
     bool m_software = false;
     Uint32 m_textureFormat;
+    Uint32 m_screenFormat; // the pixels of the window or offscreen surface drawn into
+    SDL_Texture* m_base = nullptr;
+    PixelSize m_baseSize;
+    bool m_inBase = false;
+    bool m_baseFailureLogged = false;
+    std::optional<PixelRect> m_areaOutsideBase; // the area begun before BeginBase
     std::uint64_t m_textureRevision = 0;
     bool m_keepFrames = false;
     bool m_drawFailureLogged = false;

@@ -2,6 +2,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/render/Mesh.h"
+#include "engine/scene/FrameStats.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
@@ -9,6 +10,7 @@
 #include "engine/ui/Screen.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <iterator>
@@ -130,6 +132,17 @@ bool SceneRenderer::Frame::WholeChangedFrom(const Frame& o) const {
            textureRevision != o.textureRevision;
 }
 
+bool SceneRenderer::Frame::LooksOtherThan(const Frame& o) const {
+    return !(output == o.output) || screenVersion != o.screenVersion || textureRevision != o.textureRevision;
+}
+
+std::size_t SceneRenderer::Frame::LeadingSameItems(const Frame& o) const {
+    std::size_t k = 0;
+    while (k < items.size() && k < o.items.size() && SameItem(items[k], o, o.items[k]))
+        ++k;
+    return k;
+}
+
 bool SceneRenderer::Frame::SameItem(const Item& mine, const Frame& other, const Item& theirs) const {
     if (mine.texture != theirs.texture || !(mine.clip == theirs.clip) ||
         mine.vertexCount != theirs.vertexCount || mine.indexCount != theirs.indexCount)
@@ -212,7 +225,8 @@ void SceneRenderer::GrowOverUncut(std::vector<PixelRect>& areas) {
     for (bool grown = true; grown;) {
         grown = false;
         for (std::size_t a = 0; a < areas.size() && !grown; ++a)
-            for (std::size_t k = 0; k < now.items.size(); ++k) {
+            // Graphics in the base come from a copy of it, cut exactly anywhere.
+            for (std::size_t k = m_baseItems; k < now.items.size(); ++k) {
                 const Item& item = now.items[k];
                 const PixelRect shared = Intersection(item.box, areas[a]);
                 if (shared.Empty() || shared == item.box) continue;
@@ -239,7 +253,16 @@ void SceneRenderer::GrowOverUncut(std::vector<PixelRect>& areas) {
 }
 
 bool SceneRenderer::Render() {
+    using WallClock = std::chrono::steady_clock;
+    auto stepStart = WallClock::now();
+    const auto step = [&stepStart](const char* name) {
+        const auto now = WallClock::now();
+        FrameStats::Process().NoteStep(name,
+                                       std::chrono::duration<double, std::milli>(now - stepStart).count());
+        stepStart = now;
+    };
     Canvas::RefreshAll();
+    step("layout");
     m_building.Clear();
     m_building.output = m_renderer.OutputSize();
     m_building.screenVersion = Screen::Version();
@@ -253,68 +276,87 @@ bool SceneRenderer::Render() {
     }
     // Read after the walk: laying out a text may have put new glyphs into a page.
     m_building.textureRevision = m_renderer.TextureRevision();
+    step("walk");
     if (!m_invalid && m_building.SameAs(m_shown)) return false;
+    // The base holds the first graphics of the last frame drawn; it serves this frame only if this
+    // frame begins with them too, on the same textures at the same size.
+    const std::size_t lead = m_invalid || !m_partial || m_building.LooksOtherThan(m_shown)
+                                 ? 0
+                                 : m_building.LeadingSameItems(m_shown);
+    if (lead < m_baseItems) m_baseItems = 0;
     const bool partial = !m_invalid && m_partial && m_renderer.KeepsLastFrame() &&
                          !m_building.WholeChangedFrom(m_shown) && Damage(m_areas);
     m_invalid = false;
+    step("damage");
     if (partial && m_areas.empty()) {
         // The same graphics, only batched otherwise: nothing on the screen changes.
         std::swap(m_building, m_shown);
         return false;
     }
+    m_stats.baseItems = 0;
     if (partial) {
         m_stats.areas = static_cast<int>(m_areas.size());
+        m_stats.baseItems = static_cast<int>(m_baseItems);
         for (const PixelRect& area : m_areas) {
             m_stats.areaPixels += Area(area);
             m_renderer.BeginArea(m_clear, area);
-            IssueIn(m_building, area);
+            if (m_baseItems > 0) m_renderer.DrawBase();
+            IssueItems(m_building, m_baseItems, &area);
         }
+        step("raster areas");
     } else {
+        // A frame drawn whole keeps the graphics it begins with unchanged in the base, so the frames
+        // after it (a window fading in over the board) draw only what lies over them.
+        if (lead > m_baseItems) ExtendBase(lead);
+        m_stats.baseItems = static_cast<int>(m_baseItems);
         m_renderer.BeginFrame(m_clear);
-        Issue(m_building);
+        if (m_baseItems > 0) m_renderer.DrawBase();
+        IssueItems(m_building, m_baseItems, nullptr);
+        step("raster whole");
     }
     m_renderer.EndFrame();
     std::swap(m_building, m_shown);
+    step("present");
     return true;
 }
 
-void SceneRenderer::IssueIn(const Frame& frame, PixelRect area) {
-    std::size_t item = 0;
-    for (std::uint32_t c = 0; c < frame.calls.size(); ++c) {
+void SceneRenderer::ExtendBase(std::size_t items) {
+    if (!m_renderer.BeginBase(m_clear, m_baseItems == 0)) {
+        m_baseItems = 0;
+        return;
+    }
+    IssueItems(m_building, m_baseItems, nullptr, items);
+    m_renderer.EndBase();
+    m_baseItems = items;
+}
+
+void SceneRenderer::IssueItems(const Frame& frame, std::size_t first, const PixelRect* area,
+                               std::size_t end) {
+    end = std::min(end, frame.items.size());
+    for (std::size_t item = first; item < end;) {
+        const std::uint32_t c = frame.items[item].call;
         const Call& call = frame.calls[c];
-        // A call's graphics follow one another in its index list; those outside the area are left
-        // out whole, so the ones drawn are rasterised just as in a whole frame.
+        // A call's graphics follow one another in its index list; those left out (outside the area,
+        // or in the base) are left out whole, so the ones drawn are rasterised just as in a whole
+        // frame.
         m_someIndices.clear();
-        std::size_t touching = 0, all = 0;
-        for (; item < frame.items.size() && frame.items[item].call == c; ++item, ++all) {
+        for (; item < end && frame.items[item].call == c; ++item) {
             const Item& it = frame.items[item];
-            if (!Meet(it.box, area)) continue;
-            ++touching;
+            if (area && !Meet(it.box, *area)) continue;
             m_someIndices.insert(m_someIndices.end(), frame.indices.begin() + it.firstIndex,
                                  frame.indices.begin() + it.firstIndex + it.indexCount);
         }
-        if (touching == 0 || !Meet(call.clip, area)) continue;
+        if (m_someIndices.empty() || (area && !Meet(call.clip, *area))) continue;
         DrawCall draw;
         draw.vertices =
             std::span<const RenderVertex>(frame.vertices).subspan(call.firstVertex, call.vertexCount);
         draw.indices =
-            touching == all
+            m_someIndices.size() == call.indexCount
                 ? std::span<const std::uint32_t>(frame.indices).subspan(call.firstIndex, call.indexCount)
                 : std::span<const std::uint32_t>(m_someIndices);
         draw.texture = call.texture;
         draw.clip = call.clip;
         m_renderer.Draw(draw);
-    }
-}
-
-void SceneRenderer::Issue(const Frame& frame) {
-    for (const Call& c : frame.calls) {
-        DrawCall call;
-        call.vertices = std::span<const RenderVertex>(frame.vertices).subspan(c.firstVertex, c.vertexCount);
-        call.indices = std::span<const std::uint32_t>(frame.indices).subspan(c.firstIndex, c.indexCount);
-        call.texture = c.texture;
-        call.clip = c.clip;
-        m_renderer.Draw(call);
     }
 }
 
@@ -380,16 +422,20 @@ void SceneRenderer::DrawGraphic(Graphic& graphic, const Affine2D& toPixels, floa
     }
     const Vec2 whiteUv = useWhite ? m_white->Uv({0.5f, 0.5f}) : Vec2{};
 
-    // Cull against the clip before touching the batch.
+    // Cull against the clip, and graphics that blend in nothing, before touching the batch.
     float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+    std::uint8_t mostAlpha = 0;
     for (const UIVertex& v : mesh.vertices) {
         const Vec2 p = toPixels.Apply(v.position);
         x0 = std::min(x0, p.x);
         y0 = std::min(y0, p.y);
         x1 = std::max(x1, p.x);
         y1 = std::max(y1, p.y);
+        mostAlpha = std::max(mostAlpha, v.color.a);
     }
-    if (x1 <= static_cast<float>(clip.x) || y1 <= static_cast<float>(clip.y) ||
+    const bool fade = alpha < 1;
+    if (fade) mostAlpha = static_cast<std::uint8_t>(std::lround(static_cast<float>(mostAlpha) * alpha));
+    if (mostAlpha == 0 || x1 <= static_cast<float>(clip.x) || y1 <= static_cast<float>(clip.y) ||
         x0 >= static_cast<float>(clip.x + clip.width) || y0 >= static_cast<float>(clip.y + clip.height)) {
         ++m_stats.culled;
         return;
@@ -401,7 +447,6 @@ void SceneRenderer::DrawGraphic(Graphic& graphic, const Affine2D& toPixels, floa
         m_batch.clip = clip;
     }
     const auto base = static_cast<std::uint32_t>(m_batch.vertices.size());
-    const bool fade = alpha < 1;
     for (const UIVertex& v : mesh.vertices) {
         const Vec2 p = toPixels.Apply(v.position);
         RenderVertex out;

@@ -23,8 +23,16 @@
 // does a change that covers most of it. A graphic the renderer cannot cut exactly at an area's edge
 // (SDL rounds a scaled picture's texels anew where it is cut) widens the area to hold it whole.
 //
+// On a renderer that keeps a base (SDL's own rasteriser), a frame drawn whole also keeps the
+// graphics it begins with, those the same as in the frame before, drawn in the base; while later
+// frames begin with those graphics, each frame and area starts from a copy of the base and draws
+// only the graphics after them. A window fading in over the board draws the board once, not every
+// frame. Invalidate, another size, screen version or texture revision, or a change among those
+// graphics empties the base.
+//
 // Everything under a canvas is clipped to the canvas's place in the window (the letter-box bars
-// stay clear). Graphics wholly outside their clip, and subtrees whose group alpha is 0, are skipped.
+// stay clear). Graphics wholly outside their clip or wholly transparent, and subtrees whose group
+// alpha is 0, are skipped.
 // A graphic whose picture is missing draws a magenta and grey checker, and the log says so once per
 // picture name.
 
@@ -32,6 +40,8 @@
 #include "engine/render/Sprite.h"
 #include "platform/Renderer.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <set>
 #include <string>
@@ -67,11 +77,12 @@ public:
     struct Stats {
         int drawCalls = 0;
         int graphics = 0; // graphics drawn
-        int culled = 0;   // graphics skipped as wholly clipped
+        int culled = 0;   // graphics skipped as wholly clipped or wholly transparent
         int vertices = 0;
         int triangles = 0;
         int areas = 0;            // areas redrawn in the last frame drawn; 0 when it was drawn whole
         long long areaPixels = 0; // the pixels those areas cover
+        int baseItems = 0;        // graphics of the last frame drawn that came from the base
     };
     const Stats& LastFrame() const { return m_stats; }
 
@@ -119,17 +130,25 @@ private:
         // The whole window's look may differ: size, layout version, exposure or texture pixels.
         bool WholeChangedFrom(const Frame& o) const;
         bool SameItem(const Item& mine, const Frame& other, const Item& theirs) const;
+        // Another output size, screen version or texture revision: a graphic with the same geometry
+        // may look different.
+        bool LooksOtherThan(const Frame& o) const;
+        // How many graphics, from the first, are the same as those of `o`.
+        std::size_t LeadingSameItems(const Frame& o) const;
     };
     void Build();
-    void Issue(const Frame& frame);
     // The areas that differ between the last frame drawn and the one built; false when the whole
     // frame is better drawn.
     bool Damage(std::vector<PixelRect>& areas);
     // Grows the areas over every graphic of the built frame that crosses an area's edge and cannot be
     // cut there exactly.
     void GrowOverUncut(std::vector<PixelRect>& areas);
-    // Draws the calls of `frame` that touch `area`, leaving out their graphics that do not.
-    void IssueIn(const Frame& frame, PixelRect area);
+    // Draws the graphics of `frame` from `first` up to `end`, in their calls, leaving out those that
+    // do not touch `area` when there is one.
+    void IssueItems(const Frame& frame, std::size_t first, const PixelRect* area, std::size_t end = SIZE_MAX);
+    // Draws the built frame's graphics from m_baseItems up to `items` into the base (cleared first
+    // when it holds none), or drops the base when the renderer keeps none.
+    void ExtendBase(std::size_t items);
     void Walk(Node& node, const Affine2D& parentToPixels, float alpha, PixelRect clip);
     void DrawGraphic(Graphic& graphic, const Affine2D& toPixels, float alpha, PixelRect clip);
     void Flush();
@@ -149,6 +168,8 @@ private:
     bool m_invalid = true;
     bool m_partial = true;
     std::vector<PixelRect> m_areas;
+    // The first graphics of m_shown held drawn in the renderer's base; 0: the base holds nothing.
+    std::size_t m_baseItems = 0;
     std::vector<std::uint32_t> m_someIndices; // a call's indices less its graphics outside an area
     std::vector<signed char> m_cutsExactly;   // per call of the built frame: -1 not asked yet
 };

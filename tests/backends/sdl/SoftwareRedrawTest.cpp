@@ -175,6 +175,78 @@ TEST_F(SoftwareRedrawTest, FramesRedrawnInAreasShowWhatWholeFramesShow) {
     }
 }
 
+// A window over the board: the board is drawn once into the base, and frames drawn from it (whole,
+// or in areas that the base lets stay small) show what frames drawn from nothing show.
+TEST_F(SoftwareRedrawTest, FramesFromTheBaseShowWhatWholeFramesShow) {
+    ASSERT_NE(out, nullptr);
+    ASSERT_TRUE(scene.Render());
+    const int board = scene.LastFrame().graphics; // the backdrop, three tiles, the masked picture, the label
+    Node* dimmer = Node::Create("dimmer", canvasNode);
+    dimmer->sizeDelta = {1080, 1920};
+    Image* shade = dimmer->AddComponent<Image>();
+    shade->SetColor({0.05f, 0.02f, 0.1f, 0.3f});
+    Node* panel = Picture("panel", {0, 100}, {700, 900}, glassSprite);
+    Node* titleNode = Node::Create("title", panel);
+    titleNode->sizeDelta = {600, 100};
+    Text* title = titleNode->AddComponent<Text>();
+    title->SetFont(label->GetFont());
+    title->SetFontSize(50);
+    title->SetText("Level 12");
+    ASSERT_TRUE(scene.Render()); // the title's glyphs join the page: a frame drawn from nothing
+    ASSERT_EQ(scene.LastFrame().baseItems, 0);
+
+    // Frames in turn, each after the last. Holding one against a frame drawn from nothing empties
+    // the base, so the next frame builds it again.
+    struct Frame {
+        const char* what;
+        std::function<void()> change;
+        int baseItems; // graphics drawn from the base
+        bool inAreas;
+        bool check;
+    };
+    const std::vector<Frame> frames = {
+        {"the window fades: the board goes into the base", [&] { shade->SetAlpha(0.4f); }, board, false,
+         false},
+        {"and fades on, over the board from the base", [&] { shade->SetAlpha(0.5f); }, board, false, true},
+        {"again, building the base once more", [&] { shade->SetAlpha(0.55f); }, board, false, false},
+        {"the window grows: the dimmer stays, so it joins the base",
+         [&] {
+             panel->localScale = {1.03f, 1.03f, 1};
+         },
+         board + 1, false, true},
+        {"its title changes", [&] { title->SetText("Level 21"); }, board + 2, false, false},
+        {"and back: the base holds the window, so only the title is redrawn",
+         [&] { title->SetText("Level 12"); }, board + 2, true, true},
+        {"a tile moves under the window: the base now ends before it",
+         [&] { a->anchoredPosition.x += 31.5f; }, 1, false, true},
+        {"the window goes",
+         [&] {
+             dimmer->SetActive(false);
+             panel->SetActive(false);
+         },
+         board, false, true},
+    };
+    for (const Frame& frame : frames) {
+        SCOPED_TRACE(frame.what);
+        frame.change();
+        ASSERT_TRUE(scene.Render());
+        EXPECT_EQ(scene.LastFrame().baseItems, frame.baseItems);
+        EXPECT_EQ(scene.LastFrame().areas > 0, frame.inAreas);
+        if (!frame.check) continue;
+        const auto fromBase = Pixels();
+        scene.Invalidate();
+        ASSERT_TRUE(scene.Render());
+        EXPECT_EQ(scene.LastFrame().baseItems, 0);
+        const auto whole = Pixels();
+        ASSERT_EQ(fromBase.size(), whole.size());
+        ASSERT_FALSE(whole.empty());
+        std::size_t differing = 0;
+        for (std::size_t i = 0; i < whole.size(); i += 4)
+            differing += std::memcmp(&whole[i], &fromBase[i], 4) != 0;
+        EXPECT_EQ(differing, 0u);
+    }
+}
+
 TEST_F(SoftwareRedrawTest, OpaquePicturesCopiedShowWhatBlendingShows) {
     ASSERT_NE(out, nullptr);
     scene.SetPartialRedraw(false);
