@@ -49,23 +49,16 @@ int EnvInt(const char* name, int fallback) {
 }
 
 // The keys one tap and the end of a level may write; every other key must come back unchanged.
-const std::set<std::string> kPlayKeys = {"LevelHistoryStr",
-                                         "PendingWinStr",
-                                         "CurrentLevel",
-                                         "PlayerMoney",
-                                         "CurStarNum",
-                                         "CurrentBalance",
-                                         "BalanceLevel",
-                                         "StopBalance",
-                                         "Balance60",
-                                         "Balance80",
-                                         "Balance90",
-                                         "Balance99",
-                                         "LevelDelayCount",
-                                         "BackPropCount",
-                                         "TipPropCount",
-                                         "ShufflePropCount",
-                                         "ShowInterstitialAdNum"};
+// The star gifts owed (PendingGiftStr) are held to what the win in flight adds to them.
+const std::set<std::string> kPlayKeys = {"LevelHistoryStr", "PendingWinStr",    "PendingGiftStr",
+                                         "CurrentLevel",    "PlayerMoney",      "CurStarNum",
+                                         "CurrentBalance",  "BalanceLevel",     "StopBalance",
+                                         "Balance60",       "Balance80",        "Balance90",
+                                         "Balance99",       "LevelDelayCount",  "BackPropCount",
+                                         "TipPropCount",    "ShufflePropCount", "ShowInterstitialAdNum"};
+
+// The stars that fill the gift slider on the completion screen.
+constexpr int kGiftStars = 15;
 
 using Place = std::tuple<int, float, float, std::int32_t>;
 
@@ -119,6 +112,7 @@ struct Figures {
     int prefsChecked = 0;
     int lossesRestarted = 0;
     int freshDeals = 0;
+    int giftsGiven = 0;
 };
 
 class GameKillLoop : public ::testing::Test {
@@ -168,6 +162,13 @@ protected:
     bool WaitForPlay() {
         for (int tries = 0; tries < 80; ++tries) {
             if (!Command("settle") || !Look()) return false;
+            if (m_view.ButtonEndingIn("HouseAd/Creative")) {
+                // An advertisement (after a retry, say) stands over everything until its close
+                // button comes up.
+                const auto close = m_view.ButtonEndingIn("HouseAd/Close");
+                if (!Command(close ? "tap " + *close : std::string("wait 0.25"))) return false;
+                continue;
+            }
             if (!m_view.Windows.empty()) {
                 if (!Command("back")) return false;
                 continue;
@@ -200,6 +201,11 @@ protected:
             }
         }
         const int level = ack.view.Level;
+        const std::vector<std::string> giftsBefore = GiftIds(before);
+        if (m_view.Level == level || level < 0) {
+            // A gift closed unopened is offered again and stays owed; only a win gives one.
+            EXPECT_EQ(GiftIds(now), giftsBefore) << "the star gifts owed";
+        }
         if (level < 0) return; // the guided level is never resumed
         const int current = now.value("CurrentLevel", 0);
         const int money = now.value("PlayerMoney", 200);
@@ -236,7 +242,18 @@ protected:
                 << "level " << level << " became " << m_view.Level << " without a win";
             EXPECT_EQ(m_view.Level, level + 1);
             EXPECT_EQ(current, level + 1);
-            EXPECT_TRUE(HasResult(level)) << "no result stored for the won level " << level;
+            const std::optional<int> stars = StoredStars(level);
+            EXPECT_TRUE(stars) << "no result stored for the won level " << level;
+            // A first win: all its stars go to the gift slider, and a full slider owes one gift
+            // for this level and starts again from none.
+            const int slider = before.value("CurStarNum", 0) + stars.value_or(0);
+            std::vector<std::string> owed = giftsBefore;
+            if (slider >= kGiftStars) {
+                owed.push_back(fmt::format("star-gift-{}-{}", level, stars.value_or(0)));
+                ++m_figures.giftsGiven;
+            }
+            EXPECT_EQ(GiftIds(now), owed) << "the star gifts owed after the win";
+            EXPECT_EQ(now.value("CurStarNum", -1), slider >= kGiftStars ? 0 : slider) << "the gift stars";
             EXPECT_GE(money, moneyBefore + 10) << "the win's coins";
             EXPECT_EQ(now.value("PendingWinStr", std::string()), "");
             ++m_figures.winsFinished;
@@ -250,16 +267,27 @@ protected:
         return snapshot.is_object() && snapshot.value("Level", -1000) == ack.view.Level;
     }
 
-    bool HasResult(int level) {
+    // The ids of the star gifts given and not yet collected, in the order they were given.
+    static std::vector<std::string> GiftIds(const json& prefs) {
+        std::vector<std::string> ids;
+        const json gifts = json::parse(prefs.value("PendingGiftStr", std::string()), nullptr, false);
+        if (gifts.is_array())
+            for (const json& gift : gifts)
+                ids.push_back(gift.is_object() ? gift.value("Id", std::string("?")) : std::string("?"));
+        return ids;
+    }
+
+    // The stars stored as the result of `level`, none when it has no result.
+    std::optional<int> StoredStars(int level) {
         sqlite3* db = nullptr;
         const fs::path file = m_data.Path() / "DatabasePath" / "db1.sqlite3";
-        bool found = false;
+        std::optional<int> found;
         if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
             sqlite3_stmt* statement = nullptr;
             if (sqlite3_prepare_v2(db, "SELECT Star FROM t_CommonTable WHERE Key = ?", -1, &statement,
                                    nullptr) == SQLITE_OK) {
                 sqlite3_bind_int(statement, 1, level);
-                found = sqlite3_step(statement) == SQLITE_ROW;
+                if (sqlite3_step(statement) == SQLITE_ROW) found = sqlite3_column_int(statement, 0);
             }
             sqlite3_finalize(statement);
         }
@@ -356,9 +384,9 @@ TEST_F(GameKillLoop, EveryKillLeavesIntactFilesEveryShownPreferenceAndNoLostWin)
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     std::printf(
         "kill loop: %d rounds in %.1f s; %d kills at a winning move (%d kept as before it, %d finished "
-        "at the next start); of the other moves in flight %d kept, %d stored, %d lost levels "
-        "started again, %d deals with no settled move dealt again; %d preferences checked\n",
+        "at the next start, %d of them with a star gift); of the other moves in flight %d kept, %d stored, "
+        "%d lost levels started again, %d deals with no settled move dealt again; %d preferences checked\n",
         m_figures.rounds, seconds, m_figures.winningKills, m_figures.winsKept, m_figures.winsFinished,
-        m_figures.movesKept - m_figures.winsKept, m_figures.movesStored, m_figures.lossesRestarted,
-        m_figures.freshDeals, m_figures.prefsChecked);
+        m_figures.giftsGiven, m_figures.movesKept - m_figures.winsKept, m_figures.movesStored,
+        m_figures.lossesRestarted, m_figures.freshDeals, m_figures.prefsChecked);
 }
