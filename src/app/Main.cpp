@@ -4,6 +4,7 @@
 
 #include "app/GameHost.h"
 #include "app/ScriptDriver.h"
+#include "backends/sdl/SdlMemory.h"
 #include "engine/base/DataFolder.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
@@ -277,6 +278,7 @@ void PrintStats(const Options& options) {
 
 int main(int argc, char** argv) {
     FrameStats::Process().MarkStart();
+    SdlMemory::Install();
 #ifdef __GLIBC__
     // Decoded pictures are big and short-lived, and many are decoded on the loader's thread: a fixed
     // threshold keeps every such block in its own mapping, handed back when freed, instead of glibc

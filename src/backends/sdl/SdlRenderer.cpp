@@ -1,5 +1,6 @@
 #include "backends/sdl/SdlRenderer.h"
 
+#include "backends/sdl/SdlMemory.h"
 #include "engine/base/Log.h"
 
 #include <algorithm>
@@ -165,14 +166,20 @@ SDL_Texture* SdlRenderer::MakeTexture(int width, int rows) {
 }
 
 bool SdlRenderer::Grow(TextureEntry& entry, int rowsNeeded) {
-    // Each growth copies every row and faults in fresh pages: a frame of several milliseconds. So it
-    // grows by a quarter of its full height past what is asked (the pictures packed at loading leave
-    // room for the glyphs of play, and the page seldom grows in play), in whole steps of the first
-    // size.
-    const int wanted = std::max(rowsNeeded + entry.height / 4, entry.rows + entry.rows / 4);
+    // Each growth copies every row into fresh memory, whose first touch costs most (8 to 10 ms for a
+    // whole 2048-pixel page). So a texture grows at most twice: first to twice its rows (or what is
+    // asked), then to its full height, from a spare that a thread of its own faults in meanwhile.
+    const bool first = entry.rows <= kFirstRows;
+    const int wanted = first ? std::max(rowsNeeded, entry.rows * 2) : entry.height;
     const int rows = std::min(entry.height, (wanted + kFirstRows - 1) / kFirstRows * kFirstRows);
+    const unsigned sparesBefore = SdlMemory::SparesTaken();
     SDL_Texture* grown = MakeTexture(entry.width, rows);
     if (!grown) return false;
+    log.Debug("a texture of {} x {} grows from {} to {} rows{}", entry.width, entry.height, entry.rows, rows,
+              SdlMemory::SparesTaken() != sparesBefore ? ", into the spare made for it" : "");
+    if (first && rows < entry.height)
+        SdlMemory::PrepareSpare(static_cast<std::size_t>(entry.width) *
+                                static_cast<std::size_t>(entry.height) * 4u);
     void* from = nullptr;
     void* to = nullptr;
     int fromPitch = 0, toPitch = 0;

@@ -1,0 +1,35 @@
+#pragma once
+// SDL's memory, through the game's functions: libc's, and a spare block faulted in ahead of time.
+//
+// A fresh block of many megabytes costs its pages' first touch: some 0.45 ms a megabyte on a virtual
+// machine, all on the thread that touches it. SDL's rasteriser makes every texture as such a block
+// and clears it at once, so a growing atlas page cost a frame of 8 to 10 ms. The renderer asks for a
+// spare of the size its next texture will have; a thread of its own allocates it and touches every
+// page, and SDL's next allocation of that size (within SDL's alignment padding) takes it.
+//
+//     SdlMemory::Install();                 // first thing in main, before SDL starts
+//     SdlMemory::PrepareSpare(bytes);       // a texture of `bytes` pixels will be made soon
+//
+// Nothing changes for any other allocation. A spare not taken stays until the next one is asked for
+// or the process ends; in the browser there is no spare.
+
+#include <cstddef>
+
+namespace pv {
+
+class SdlMemory {
+public:
+    // Routes SDL_malloc, SDL_calloc, SDL_realloc and SDL_free through these functions (libc's).
+    static void Install();
+    // Starts faulting in a spare of `bytes` (plus SDL's padding) on a thread of its own; an untaken
+    // spare of another size is freed there first. Ignored while the last one is still being made.
+    static void PrepareSpare(std::size_t bytes);
+    // The spare, when it is ready and an allocation of `bytes` is what it was made for; else null.
+    static void* TakeSpare(std::size_t bytes);
+    // Waits until the spare asked for last is ready (or failed); true when one is there to take.
+    static bool WaitForSpare();
+    // Spares taken so far.
+    static unsigned SparesTaken();
+};
+
+} // namespace pv
