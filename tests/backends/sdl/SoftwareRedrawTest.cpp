@@ -12,6 +12,7 @@
 #include "engine/ui/RectMask2D.h"
 #include "engine/ui/Text.h"
 
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -84,6 +85,18 @@ protected:
     std::vector<std::uint8_t> Pixels() {
         auto frame = out->ReadPixels();
         return frame ? frame->pixels : std::vector<std::uint8_t>{};
+    }
+    // The pixels of the frame on the screen that differ from the same scene drawn whole from nothing
+    // (which it then draws); every pixel when either cannot be read.
+    std::size_t PixelsDifferingFromAWholeFrame() {
+        const auto shown = Pixels();
+        scene.Invalidate();
+        const auto whole = scene.Render() ? Pixels() : std::vector<std::uint8_t>{};
+        if (whole.empty() || whole.size() != shown.size()) return SIZE_MAX;
+        std::size_t differing = 0;
+        for (std::size_t i = 0; i < whole.size(); i += 4)
+            differing += std::memcmp(&whole[i], &shown[i], 4) != 0;
+        return differing;
     }
 
     Engine engine;
@@ -161,17 +174,8 @@ TEST_F(SoftwareRedrawTest, FramesRedrawnInAreasShowWhatWholeFramesShow) {
             EXPECT_GT(scene.LastFrame().areas, 0);
             EXPECT_LT(scene.LastFrame().areaPixels, static_cast<long long>(kWidth) * kHeight / 2);
         }
-        const auto inAreas = Pixels();
-        scene.Invalidate();
-        ASSERT_TRUE(scene.Render());
+        EXPECT_EQ(PixelsDifferingFromAWholeFrame(), 0u);
         EXPECT_EQ(scene.LastFrame().areas, 0);
-        const auto whole = Pixels();
-        ASSERT_EQ(inAreas.size(), whole.size());
-        ASSERT_FALSE(whole.empty());
-        std::size_t differing = 0;
-        for (std::size_t i = 0; i < whole.size(); i += 4)
-            differing += std::memcmp(&whole[i], &inAreas[i], 4) != 0;
-        EXPECT_EQ(differing, 0u);
     }
 }
 
@@ -233,17 +237,8 @@ TEST_F(SoftwareRedrawTest, FramesFromTheBaseShowWhatWholeFramesShow) {
         EXPECT_EQ(scene.LastFrame().baseItems, frame.baseItems);
         EXPECT_EQ(scene.LastFrame().areas > 0, frame.inAreas);
         if (!frame.check) continue;
-        const auto fromBase = Pixels();
-        scene.Invalidate();
-        ASSERT_TRUE(scene.Render());
+        EXPECT_EQ(PixelsDifferingFromAWholeFrame(), 0u);
         EXPECT_EQ(scene.LastFrame().baseItems, 0);
-        const auto whole = Pixels();
-        ASSERT_EQ(fromBase.size(), whole.size());
-        ASSERT_FALSE(whole.empty());
-        std::size_t differing = 0;
-        for (std::size_t i = 0; i < whole.size(); i += 4)
-            differing += std::memcmp(&whole[i], &fromBase[i], 4) != 0;
-        EXPECT_EQ(differing, 0u);
     }
 }
 
