@@ -77,15 +77,13 @@ void Free(void* block) {
 } // namespace
 
 void SdlMemory::Install() {
-#ifndef __EMSCRIPTEN__
     if (SDL_SetMemoryFunctions(Malloc, Calloc, Realloc, Free) != 0)
         kLog.Error("SDL keeps its own memory functions: {}", SDL_GetError());
-#endif
 }
 
 void SdlMemory::PrepareSpare(std::size_t bytes) {
 #ifdef __EMSCRIPTEN__
-    (void)bytes;
+    (void)bytes; // the page's renderer never grows a texture, and makes no thread for a spare
 #else
     if (bytes < kSmallestSpare) return;
     Spare& spare = TheSpare();

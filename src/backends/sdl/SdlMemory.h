@@ -10,8 +10,8 @@
 //     SdlMemory::Install();                 // first thing in main, before SDL starts
 //     SdlMemory::PrepareSpare(bytes);       // a texture of `bytes` pixels will be made soon
 //
-// Nothing changes for any other allocation. A spare not taken stays until the next one is asked for
-// or the process ends; in the browser there is no spare.
+// Nothing changes for any other allocation. A spare not taken within 10 s is handed back. In the
+// browser there is no spare.
 
 #include <cstddef>
 
