@@ -116,11 +116,12 @@ unsigned SdlMemory::SparesTaken() {
     return spare.taken;
 }
 
-bool SdlMemory::WaitForSpare() {
+bool SdlMemory::AwaitSpare(std::size_t bytes) {
     Spare& spare = TheSpare();
     std::unique_lock<std::mutex> lock(spare.mutex);
+    if (spare.state == Spare::State::Idle || spare.bytes != bytes) return false;
     spare.changed.wait(lock, [&] { return spare.state != Spare::State::Making; });
-    return spare.block != nullptr;
+    return spare.block != nullptr && spare.bytes == bytes;
 }
 
 } // namespace pv

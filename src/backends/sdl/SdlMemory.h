@@ -26,8 +26,10 @@ public:
     static void PrepareSpare(std::size_t bytes);
     // The spare, when it is ready and an allocation of `bytes` is what it was made for; else null.
     static void* TakeSpare(std::size_t bytes);
-    // Waits until the spare asked for last is ready (or failed); true when one is there to take.
-    static bool WaitForSpare();
+    // When a spare of `bytes` is being made or ready: waits until it is ready (the rest of its pages
+    // cost less than touching them all on this thread) and answers whether it is there to take.
+    // False at once when there is none of that size.
+    static bool AwaitSpare(std::size_t bytes);
     // Spares taken so far.
     static unsigned SparesTaken();
 };

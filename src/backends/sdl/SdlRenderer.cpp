@@ -44,6 +44,11 @@ bool AllOpaque(const std::uint8_t* rgba, std::size_t pixels) {
     return all == 255;
 }
 
+// The pixels of a texture at its full height, as SDL's rasteriser holds them.
+std::size_t FullBytes(int width, int height) {
+    return static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4u;
+}
+
 // The format with alpha laid out like `window`'s pixels (ARGB8888 for X11's XRGB8888), so SDL's
 // rasteriser blends and copies texels into the window without reordering their channels.
 Uint32 TextureFormatLike(Uint32 window) {
@@ -136,6 +141,8 @@ TextureId SdlRenderer::CreateTexture(int width, int height, const std::uint8_t* 
     const int rows = !rgba && m_software ? std::min(height, kFirstRows) : height;
     SDL_Texture* texture = MakeTexture(width, rows);
     if (!texture) return 0;
+    // Its full height is made ready at once: the pictures packed at loading follow within frames.
+    if (rows < height) SdlMemory::PrepareSpare(FullBytes(width, height));
     // A texture made without pixels is filled later, part by part (atlas pages): what it holds until
     // then is never sampled, so no block of zeros is made and handed over for it.
     if (rgba && !Upload(texture, nullptr, width, height, rgba)) {
@@ -167,19 +174,21 @@ SDL_Texture* SdlRenderer::MakeTexture(int width, int rows) {
 
 bool SdlRenderer::Grow(TextureEntry& entry, int rowsNeeded) {
     // Each growth copies every row into fresh memory, whose first touch costs most (8 to 10 ms for a
-    // whole 2048-pixel page). So a texture grows at most twice: first to twice its rows (or what is
-    // asked), then to its full height, from a spare that a thread of its own faults in meanwhile.
-    const bool first = entry.rows <= kFirstRows;
-    const int wanted = first ? std::max(rowsNeeded, entry.rows * 2) : entry.height;
+    // whole 2048-pixel page). A small growth doubles the rows (or takes what is asked). One past a
+    // quarter of the texture takes it to its full height at once, into the spare made for that on a
+    // thread of its own (waiting for the rest of it costs less than touching it all here); without
+    // one, it doubles too.
+    const std::size_t fullBytes = FullBytes(entry.width, entry.height);
+    const int doubled = std::max(rowsNeeded, entry.rows * 2);
+    const bool whole = doubled > entry.height / 4 && SdlMemory::AwaitSpare(fullBytes);
+    const int wanted = whole ? entry.height : doubled;
     const int rows = std::min(entry.height, (wanted + kFirstRows - 1) / kFirstRows * kFirstRows);
     const unsigned sparesBefore = SdlMemory::SparesTaken();
     SDL_Texture* grown = MakeTexture(entry.width, rows);
     if (!grown) return false;
     log.Debug("a texture of {} x {} grows from {} to {} rows{}", entry.width, entry.height, entry.rows, rows,
               SdlMemory::SparesTaken() != sparesBefore ? ", into the spare made for it" : "");
-    if (first && rows < entry.height)
-        SdlMemory::PrepareSpare(static_cast<std::size_t>(entry.width) *
-                                static_cast<std::size_t>(entry.height) * 4u);
+    if (rows < entry.height) SdlMemory::PrepareSpare(fullBytes);
     void* from = nullptr;
     void* to = nullptr;
     int fromPitch = 0, toPitch = 0;

@@ -15,8 +15,10 @@ namespace {
 
 TEST(SdlMemoryTest, TheSpareGoesToAnAllocationOfItsSizeOnly) {
     constexpr std::size_t kBytes = 3u << 20;
+    EXPECT_FALSE(SdlMemory::AwaitSpare(kBytes)) << "none asked for yet";
     SdlMemory::PrepareSpare(kBytes);
-    ASSERT_TRUE(SdlMemory::WaitForSpare());
+    EXPECT_FALSE(SdlMemory::AwaitSpare(kBytes * 2)) << "none of that size";
+    ASSERT_TRUE(SdlMemory::AwaitSpare(kBytes));
     EXPECT_EQ(SdlMemory::TakeSpare(kBytes / 2), nullptr) << "too small for it";
     EXPECT_EQ(SdlMemory::TakeSpare(kBytes * 2), nullptr) << "too big for it";
     void* block = SdlMemory::TakeSpare(kBytes + 64); // SDL pads a surface's pixels a little
@@ -31,44 +33,44 @@ TEST(SdlMemoryTest, SdlsOwnAllocationsTakeTheSpare) {
     constexpr int kWidth = 512, kRows = 1024;
     const std::size_t bytes = std::size_t{kWidth} * kRows * 4;
     SdlMemory::PrepareSpare(bytes);
-    ASSERT_TRUE(SdlMemory::WaitForSpare());
+    ASSERT_TRUE(SdlMemory::AwaitSpare(bytes));
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kRows, 32, SDL_PIXELFORMAT_ARGB8888);
     ASSERT_NE(surface, nullptr);
-    EXPECT_FALSE(SdlMemory::WaitForSpare()) << "the surface's pixels took it";
+    EXPECT_FALSE(SdlMemory::AwaitSpare(bytes)) << "the surface's pixels took it";
     const auto* pixels = static_cast<const unsigned char*>(surface->pixels);
     EXPECT_EQ(pixels[0], 0);
     EXPECT_EQ(pixels[bytes - 1], 0) << "SDL clears what it takes";
     SDL_FreeSurface(surface);
     // Small ones never do.
     SdlMemory::PrepareSpare(bytes);
-    ASSERT_TRUE(SdlMemory::WaitForSpare());
+    ASSERT_TRUE(SdlMemory::AwaitSpare(bytes));
     SDL_Surface* small = SDL_CreateRGBSurfaceWithFormat(0, 16, 16, 32, SDL_PIXELFORMAT_ARGB8888);
     ASSERT_NE(small, nullptr);
-    EXPECT_TRUE(SdlMemory::WaitForSpare());
+    EXPECT_TRUE(SdlMemory::AwaitSpare(bytes));
     SDL_FreeSurface(small);
     void* left = SdlMemory::TakeSpare(bytes);
     EXPECT_NE(left, nullptr) << "still there for the next big one";
     std::free(left);
 }
 
-// A page made without pixels grows as it is written: to twice its first rows, then to its full
-// height into the spare made after the first growth, keeping what it held.
-TEST(SdlMemoryTest, AnAtlasPageGrowsTwiceTheSecondTimeIntoTheSpare) {
+// A page made without pixels grows as it is written: a little by doubling, and past a quarter of it
+// to its full height at once, into the spare made when the page was made, keeping what it held.
+TEST(SdlMemoryTest, AnAtlasPageGrowsToItsFullHeightIntoTheSpare) {
     SdlMemory::Install();
     auto renderer = SdlRenderer::Offscreen(64, 64);
     ASSERT_NE(renderer, nullptr);
     constexpr int kSide = 1024;
+    const std::size_t rowBytes = kSide * 4, bytes = rowBytes * kSide;
     const TextureId page = renderer->CreateTexture(kSide, kSide, nullptr);
     ASSERT_NE(page, 0u);
-    const std::size_t rowBytes = kSide * 4;
     EXPECT_EQ(renderer->TextureBytes(), 128 * rowBytes);
-    const std::vector<std::uint8_t> red(4 * 4 * 4, 255);
-    ASSERT_TRUE(renderer->UpdateTexture(page, {0, 130, 4, 4}, red.data()));
-    EXPECT_EQ(renderer->TextureBytes(), 256 * rowBytes);
-    ASSERT_TRUE(SdlMemory::WaitForSpare()) << "the full page's spare is made after the first growth";
-    ASSERT_TRUE(renderer->UpdateTexture(page, {0, 300, 4, 4}, red.data()));
+    const std::vector<std::uint8_t> white(4 * 4 * 4, 255);
+    ASSERT_TRUE(renderer->UpdateTexture(page, {0, 130, 4, 4}, white.data()));
+    EXPECT_EQ(renderer->TextureBytes(), 256 * rowBytes) << "a small growth doubles";
+    EXPECT_TRUE(SdlMemory::AwaitSpare(bytes)) << "the spare made with the page waits";
+    ASSERT_TRUE(renderer->UpdateTexture(page, {0, 300, 4, 4}, white.data()));
     EXPECT_EQ(renderer->TextureBytes(), kSide * rowBytes);
-    EXPECT_FALSE(SdlMemory::WaitForSpare()) << "the page took it";
+    EXPECT_FALSE(SdlMemory::AwaitSpare(bytes)) << "the page took it";
     // The pixels written before the growth are still there: drawn, they show.
     const RenderVertex quad[4] = {{0, 0, {255, 255, 255, 255}, 0, 130.5f / kSide},
                                   {64, 0, {255, 255, 255, 255}, 1.0f / kSide, 130.5f / kSide},
