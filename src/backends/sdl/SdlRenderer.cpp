@@ -96,6 +96,7 @@ std::unique_ptr<SdlRenderer> SdlRenderer::ForWindow(SDL_Window* window, bool vsy
     const bool software = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     auto made = std::unique_ptr<SdlRenderer>(new SdlRenderer(renderer, nullptr, software));
     if (software) {
+        made->m_window = window;
         made->m_screenFormat = SDL_GetWindowPixelFormat(window);
         made->m_textureFormat = TextureFormatLike(made->m_screenFormat);
     }
@@ -345,14 +346,165 @@ void SdlRenderer::Draw(const DrawCall& call) {
         DrawScaledCopy(call, *entry, m_area.has_value()))
         return;
     const RenderVertex* v = m_software ? SnapForSoftware(call.vertices, entry) : call.vertices.data();
+    if (m_software && entry && DrawTurnedQuads(call, v, *entry, clip)) return;
+    DrawGeometry(texture, v, call.vertices.size(), call.indices);
+}
+
+void SdlRenderer::DrawGeometry(SDL_Texture* texture, const RenderVertex* v, std::size_t count,
+                               std::span<const std::uint32_t> indices) {
+    if (indices.empty()) return;
     if (SDL_RenderGeometryRaw(m_renderer, texture, &v->x, kVertexStride,
                               reinterpret_cast<const SDL_Color*>(&v->color), kVertexStride, &v->u,
-                              kVertexStride, static_cast<int>(call.vertices.size()), call.indices.data(),
-                              static_cast<int>(call.indices.size()), 4) != 0) {
+                              kVertexStride, static_cast<int>(count), indices.data(),
+                              static_cast<int>(indices.size()), 4) != 0) {
         // Once is enough: a driver that cannot draw geometry will fail every frame the same way.
         if (!m_drawFailureLogged) log.Error("geometry draw failed: {}", SDL_GetError());
         m_drawFailureLogged = true;
     }
+}
+
+bool SdlRenderer::TurnedQuad(const RenderVertex* v, const std::uint32_t* a, const std::uint32_t* b,
+                             Quad& quad) {
+    // Two triangles sharing an edge: the corners they share are opposite ones.
+    std::uint32_t shared[2], other[2];
+    int s = 0;
+    for (int i = 0; i < 3; ++i) {
+        const bool inB = a[i] == b[0] || a[i] == b[1] || a[i] == b[2];
+        if (inB && s < 2) shared[s++] = a[i];
+    }
+    if (s != 2) return false;
+    other[0] = a[0] != shared[0] && a[0] != shared[1]   ? a[0]
+               : a[1] != shared[0] && a[1] != shared[1] ? a[1]
+                                                        : a[2];
+    other[1] = b[0] != shared[0] && b[0] != shared[1]   ? b[0]
+               : b[1] != shared[0] && b[1] != shared[1] ? b[1]
+                                                        : b[2];
+    const RenderVertex &p0 = v[shared[0]], &p1 = v[other[0]], &p2 = v[shared[1]], &p3 = v[other[1]];
+    if (!(p0.color == p1.color) || !(p0.color == p2.color) || !(p0.color == p3.color)) return false;
+    // Upright ones are SDL's blits, which it draws faster.
+    const auto upright = [](const RenderVertex& from, const RenderVertex& to) {
+        return from.x == to.x || from.y == to.y;
+    };
+    if (upright(p0, p1) && upright(p0, p3)) return false;
+    // A parallelogram, its texture mapped without bending.
+    const float e1x = p1.x - p0.x, e1y = p1.y - p0.y, e2x = p3.x - p0.x, e2y = p3.y - p0.y;
+    const float det = e1x * e2y - e1y * e2x;
+    if (std::abs(det) < 4.0f) return false;
+    if (std::abs(p0.x + e1x + e2x - p2.x) > 0.5f || std::abs(p0.y + e1y + e2y - p2.y) > 0.5f) return false;
+    if (std::abs(p1.u + p3.u - p0.u - p2.u) > 1e-4f || std::abs(p1.v + p3.v - p0.v - p2.v) > 1e-4f)
+        return false;
+    quad.x0 = p0.x;
+    quad.y0 = p0.y;
+    // (s, t) of a point: s along the first edge, t along the second, 0 to 1 inside.
+    quad.sx = e2y / det;
+    quad.sy = -e2x / det;
+    quad.tx = -e1y / det;
+    quad.ty = e1x / det;
+    quad.u0 = p0.u;
+    quad.v0 = p0.v;
+    quad.du1 = p1.u - p0.u;
+    quad.dv1 = p1.v - p0.v;
+    quad.du2 = p3.u - p0.u;
+    quad.dv2 = p3.v - p0.v;
+    quad.color = p0.color;
+    quad.box = {static_cast<int>(std::floor(std::min({p0.x, p1.x, p2.x, p3.x}))),
+                static_cast<int>(std::floor(std::min({p0.y, p1.y, p2.y, p3.y}))), 0, 0};
+    quad.box.width = static_cast<int>(std::ceil(std::max({p0.x, p1.x, p2.x, p3.x}))) - quad.box.x;
+    quad.box.height = static_cast<int>(std::ceil(std::max({p0.y, p1.y, p2.y, p3.y}))) - quad.box.y;
+    return true;
+}
+
+bool SdlRenderer::DrawTurnedQuads(const DrawCall& call, const RenderVertex* v, TextureEntry& entry,
+                                  const std::optional<PixelRect>& clip) {
+    // SDL rasterises a turned picture triangle by triangle at some 15 ns a pixel (a gift's turning
+    // rays: 4.4 ms a frame); these blend straight into the target at a few.
+    if (m_inBase || m_textureFormat != SDL_PIXELFORMAT_ARGB8888) return false;
+    SDL_Surface* target = m_target ? m_target : (m_window ? SDL_GetWindowSurface(m_window) : nullptr);
+    if (!target || SDL_MUSTLOCK(target) ||
+        (target->format->format != SDL_PIXELFORMAT_ARGB8888 &&
+         target->format->format != SDL_PIXELFORMAT_RGB888))
+        return false;
+    const std::size_t triangles = call.indices.size() / 3;
+    Quad quad;
+    bool any = false;
+    for (std::size_t t = 0; t + 1 < triangles && !any; ++t)
+        any = TurnedQuad(v, &call.indices[t * 3], &call.indices[t * 3 + 3], quad);
+    if (!any) return false;
+    PixelRect bounds{0, 0, target->w, target->h};
+    if (clip) bounds = Intersection(bounds, *clip);
+    m_pendingIndices.clear();
+    for (std::size_t t = 0; t < triangles; ++t) {
+        if (t + 1 < triangles && TurnedQuad(v, &call.indices[t * 3], &call.indices[t * 3 + 3], quad)) {
+            DrawGeometry(entry.texture, v, call.vertices.size(), m_pendingIndices);
+            m_pendingIndices.clear();
+            SDL_RenderFlush(m_renderer);
+            BlendQuad(quad, entry, *target, bounds);
+            ++t;
+            continue;
+        }
+        m_pendingIndices.insert(m_pendingIndices.end(),
+                                call.indices.begin() + static_cast<std::ptrdiff_t>(t * 3),
+                                call.indices.begin() + static_cast<std::ptrdiff_t>(t * 3 + 3));
+    }
+    DrawGeometry(entry.texture, v, call.vertices.size(), m_pendingIndices);
+    return true;
+}
+
+void SdlRenderer::BlendQuad(const Quad& quad, TextureEntry& entry, SDL_Surface& target, PixelRect bounds) {
+    const PixelRect area = Intersection(quad.box, bounds);
+    if (area.Empty()) return;
+    void* texels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(entry.texture, nullptr, &texels, &pitch) != 0) return;
+    const auto width = static_cast<float>(entry.width), rows = static_cast<float>(entry.rows);
+    // Texels inside the picture's own rectangle only, so its neighbours in the page never bleed in.
+    const float uLow =
+        std::min({quad.u0, quad.u0 + quad.du1, quad.u0 + quad.du2, quad.u0 + quad.du1 + quad.du2});
+    const float uHigh =
+        std::max({quad.u0, quad.u0 + quad.du1, quad.u0 + quad.du2, quad.u0 + quad.du1 + quad.du2});
+    const float vLow =
+        std::min({quad.v0, quad.v0 + quad.dv1, quad.v0 + quad.dv2, quad.v0 + quad.dv1 + quad.dv2});
+    const float vHigh =
+        std::max({quad.v0, quad.v0 + quad.dv1, quad.v0 + quad.dv2, quad.v0 + quad.dv1 + quad.dv2});
+    const int tx0 = std::max(0, static_cast<int>(uLow * width)),
+              ty0 = std::max(0, static_cast<int>(vLow * rows));
+    const int tx1 = std::min(entry.width - 1, std::max(tx0, static_cast<int>(std::ceil(uHigh * width)) - 1));
+    const int ty1 = std::min(entry.rows - 1, std::max(ty0, static_cast<int>(std::ceil(vHigh * rows)) - 1));
+    const unsigned mr = quad.color.r, mg = quad.color.g, mb = quad.color.b, ma = quad.color.a;
+    for (int y = area.y; y < area.y + area.height; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(target.pixels) +
+                                                     static_cast<std::ptrdiff_t>(y) * target.pitch);
+        const float py = static_cast<float>(y) + 0.5f - quad.y0;
+        for (int x = area.x; x < area.x + area.width; ++x) {
+            // Each pixel from its own centre, so an area cut from the frame gets the very same pixels.
+            const float px = static_cast<float>(x) + 0.5f - quad.x0;
+            const float s = quad.sx * px + quad.sy * py, t = quad.tx * px + quad.ty * py;
+            if (!(s >= 0 && s < 1 && t >= 0 && t < 1)) continue;
+            const float u = quad.u0 + s * quad.du1 + t * quad.du2, w = quad.v0 + s * quad.dv1 + t * quad.dv2;
+            const int tx = std::clamp(static_cast<int>(u * width), tx0, tx1);
+            const int ty = std::clamp(static_cast<int>(w * rows), ty0, ty1);
+            const std::uint32_t texel = reinterpret_cast<const std::uint32_t*>(
+                static_cast<const std::uint8_t*>(texels) + static_cast<std::ptrdiff_t>(ty) * pitch)[tx];
+            // SDL's own blend with colour and alpha modulation, to the same roundings.
+            unsigned sa = (texel >> 24) * ma / 255;
+            if (sa == 0) continue;
+            unsigned sr = ((texel >> 16) & 0xff) * mr / 255, sg = ((texel >> 8) & 0xff) * mg / 255,
+                     sb = (texel & 0xff) * mb / 255;
+            const std::uint32_t dst = row[x];
+            unsigned dr = (dst >> 16) & 0xff, dg = (dst >> 8) & 0xff, db = dst & 0xff, da = dst >> 24;
+            if (sa < 255) {
+                sr = sr * sa / 255;
+                sg = sg * sa / 255;
+                sb = sb * sa / 255;
+            }
+            dr = sr + (255 - sa) * dr / 255;
+            dg = sg + (255 - sa) * dg / 255;
+            db = sb + (255 - sa) * db / 255;
+            da = sa + (255 - sa) * da / 255;
+            row[x] = (da << 24) | (dr << 16) | (dg << 8) | db;
+        }
+    }
+    SDL_UnlockTexture(entry.texture);
 }
 
 bool SdlRenderer::ScaledRectangle(const DrawCall& call, const TextureEntry& entry, SDL_Rect& texels,

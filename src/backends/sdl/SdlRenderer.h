@@ -119,6 +119,25 @@ private:
     SDL_Rect m_lastScaledMiss{};
     TextureId m_lastScaledMissTexture = 0;
     SDL_Texture* MakeTexture(int width, int rows);
+    void DrawGeometry(SDL_Texture* texture, const RenderVertex* v, std::size_t count,
+                      std::span<const std::uint32_t> indices);
+    // A turned picture: a parallelogram of one colour, its texture mapped without bending. (s, t) of
+    // a point p is (sx, sy) . (p - corner) and (tx, ty) . (p - corner).
+    struct Quad {
+        float x0 = 0, y0 = 0, sx = 0, sy = 0, tx = 0, ty = 0;
+        float u0 = 0, v0 = 0, du1 = 0, dv1 = 0, du2 = 0, dv2 = 0;
+        Rgba8 color;
+        PixelRect box;
+    };
+    // Whether triangles `a` and `b` (three indices each) make a turned picture, and which.
+    static bool TurnedQuad(const RenderVertex* v, const std::uint32_t* a, const std::uint32_t* b, Quad& quad);
+    // Draws the call's turned pictures itself and the rest through SDL, in order; false (nothing
+    // drawn) when it has none or the target is not one this can write.
+    bool DrawTurnedQuads(const DrawCall& call, const RenderVertex* v, TextureEntry& entry,
+                         const std::optional<PixelRect>& clip);
+    void BlendQuad(const Quad& quad, TextureEntry& entry, SDL_Surface& target, PixelRect bounds);
+    std::vector<std::uint32_t> m_pendingIndices;
+    SDL_Window* m_window = nullptr; // windowed only: its surface is what SDL's rasteriser draws into
     bool Grow(TextureEntry& entry, int rowsNeeded);
     // Snaps a draw's corners and texture coordinates for SDL's own rasteriser (see the definition).
     const RenderVertex* SnapForSoftware(std::span<const RenderVertex> vertices, const TextureEntry* entry);

@@ -95,6 +95,57 @@ TEST_F(SdlRendererTest, TexturedQuadIsModulatedAndAlphaBlended) {
     EXPECT_NEAR(blended.b, 15, 2);
 }
 
+// A turned picture is drawn by the renderer itself, not SDL's triangle by triangle: each quarter of
+// the picture shows where it has turned to, tinted, blended, cut by the clip, and in draw order
+// with the upright pictures of the same call.
+TEST_F(SdlRendererTest, TurnedPictureShowsItsQuartersWhereTheyTurned) {
+    std::vector<std::uint8_t> quarters(8 * 8 * 4);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) {
+            std::uint8_t* p = &quarters[static_cast<std::size_t>((y * 8 + x) * 4)];
+            p[0] = x < 4 ? 200 : 0; // red on the left
+            p[1] = y < 4 ? 0 : 200; // green below
+            p[2] = 100;
+            p[3] = 255;
+        }
+    const TextureId texture = renderer->CreateTexture(8, 8, quarters.data());
+    ASSERT_NE(texture, 0u);
+    // 36 pixels square about (32, 24), turned a quarter turn clockwise on the screen (y down): the
+    // picture's top-left corner lands at the top right.
+    const Rgba8 tint{255, 255, 255, 255};
+    std::vector<RenderVertex> v{
+        {50, 6, tint, 0, 0}, {50, 42, tint, 1, 0}, {14, 42, tint, 1, 1}, {14, 6, tint, 0, 1}};
+    // Turned a little off the quarter, so it is not an upright blit.
+    for (RenderVertex& corner : v) {
+        const float dx = corner.x - 32, dy = corner.y - 24;
+        corner.x = 32 + dx * 0.9962f - dy * 0.0872f;
+        corner.y = 24 + dx * 0.0872f + dy * 0.9962f;
+    }
+    // An upright picture after it in the same call, over its bottom-left corner.
+    v.insert(
+        v.end(),
+        {{0, 40, tint, 0.5f, 0.5f}, {8, 40, tint, 1, 0.5f}, {8, 48, tint, 1, 1}, {0, 48, tint, 0.5f, 1}});
+    const std::vector<std::uint32_t> i{0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7};
+    const Frame f = Render([&] { renderer->Draw({v, i, texture, {}}); });
+    EXPECT_EQ(f.At(40, 14), (Rgba8{200, 0, 100, 255})) << "the top-left quarter, now top right";
+    EXPECT_EQ(f.At(40, 34), (Rgba8{0, 0, 100, 255})) << "the top-right quarter, now bottom right";
+    EXPECT_EQ(f.At(24, 34), (Rgba8{0, 200, 100, 255}));
+    EXPECT_EQ(f.At(24, 14), (Rgba8{200, 200, 100, 255}));
+    EXPECT_EQ(f.At(2, 2), kClear) << "outside it";
+    EXPECT_EQ(f.At(60, 46), kClear);
+    EXPECT_EQ(f.At(4, 44), (Rgba8{0, 200, 100, 255})) << "the upright picture, drawn after it";
+
+    // Half faded and tinted, cut by a clip.
+    for (std::size_t k = 0; k < 4; ++k)
+        v[k].color = {255, 128, 255, 128};
+    const Frame g = Render([&] { renderer->Draw({v, i, texture, PixelRect{32, 0, 32, 48}}); });
+    const Rgba8 faded = g.At(40, 14);
+    EXPECT_NEAR(faded.r, 200 * 128 / 255 + 10 * 127 / 255, 2);
+    EXPECT_NEAR(faded.g, 20 * 127 / 255, 2);
+    EXPECT_NEAR(faded.b, 100 * 128 / 255 + 30 * 127 / 255, 2);
+    EXPECT_EQ(g.At(24, 14), kClear) << "left of the clip";
+}
+
 TEST_F(SdlRendererTest, ClipRectKeepsDrawingInside) {
     const Quad everywhere(0, 0, kW, kH, {0, 0, 255, 255});
     const Frame f = Render([&] { renderer->Draw(everywhere.Call(0, PixelRect{8, 4, 16, 10})); });
