@@ -418,11 +418,14 @@ bool SdlRenderer::DrawTurnedQuads(const DrawCall& call, const RenderVertex* v, T
                                   const std::optional<PixelRect>& clip) {
     // SDL rasterises a turned picture triangle by triangle at some 15 ns a pixel (a gift's turning
     // rays: 4.4 ms a frame); these blend straight into the target at a few.
-    if (m_inBase || m_textureFormat != SDL_PIXELFORMAT_ARGB8888) return false;
-    SDL_Surface* target = m_target ? m_target : (m_window ? SDL_GetWindowSurface(m_window) : nullptr);
-    if (!target || SDL_MUSTLOCK(target) ||
-        (target->format->format != SDL_PIXELFORMAT_ARGB8888 &&
-         target->format->format != SDL_PIXELFORMAT_RGB888))
+    // Into the base (a target texture SDL keeps to itself) through a copy of the pixels under each.
+    if (m_textureFormat != SDL_PIXELFORMAT_ARGB8888) return false;
+    SDL_Surface* target = m_inBase   ? nullptr
+                          : m_target ? m_target
+                                     : (m_window ? SDL_GetWindowSurface(m_window) : nullptr);
+    const Uint32 format = m_inBase ? m_screenFormat : target ? target->format->format : 0;
+    if ((!m_inBase && (!target || SDL_MUSTLOCK(target))) ||
+        (format != SDL_PIXELFORMAT_ARGB8888 && format != SDL_PIXELFORMAT_RGB888))
         return false;
     const std::size_t triangles = call.indices.size() / 3;
     Quad quad;
@@ -430,7 +433,8 @@ bool SdlRenderer::DrawTurnedQuads(const DrawCall& call, const RenderVertex* v, T
     for (std::size_t t = 0; t + 1 < triangles && !any; ++t)
         any = TurnedQuad(v, &call.indices[t * 3], &call.indices[t * 3 + 3], quad);
     if (!any) return false;
-    PixelRect bounds{0, 0, target->w, target->h};
+    const PixelSize out = OutputSize();
+    PixelRect bounds{0, 0, out.width, out.height};
     if (clip) bounds = Intersection(bounds, *clip);
     m_pendingIndices.clear();
     for (std::size_t t = 0; t < triangles; ++t) {
@@ -438,7 +442,10 @@ bool SdlRenderer::DrawTurnedQuads(const DrawCall& call, const RenderVertex* v, T
             DrawGeometry(entry.texture, v, call.vertices.size(), m_pendingIndices);
             m_pendingIndices.clear();
             SDL_RenderFlush(m_renderer);
-            BlendQuad(quad, entry, *target, bounds);
+            if (target)
+                BlendQuad(quad, entry, *target, 0, 0, bounds);
+            else
+                BlendQuadIntoBase(quad, entry, bounds);
             ++t;
             continue;
         }
@@ -450,7 +457,24 @@ bool SdlRenderer::DrawTurnedQuads(const DrawCall& call, const RenderVertex* v, T
     return true;
 }
 
-void SdlRenderer::BlendQuad(const Quad& quad, TextureEntry& entry, SDL_Surface& target, PixelRect bounds) {
+void SdlRenderer::BlendQuadIntoBase(const Quad& quad, TextureEntry& entry, PixelRect bounds) {
+    const PixelRect area = Intersection(quad.box, bounds);
+    if (area.Empty()) return;
+    const SDL_Rect rect{area.x, area.y, area.width, area.height};
+    m_underQuad.resize(static_cast<std::size_t>(area.width) * static_cast<std::size_t>(area.height));
+    const int pitch = area.width * 4;
+    if (SDL_RenderReadPixels(m_renderer, &rect, SDL_PIXELFORMAT_ARGB8888, m_underQuad.data(), pitch) != 0)
+        return;
+    SDL_Surface* under = SDL_CreateRGBSurfaceWithFormatFrom(m_underQuad.data(), area.width, area.height, 32,
+                                                            pitch, SDL_PIXELFORMAT_ARGB8888);
+    if (!under) return;
+    BlendQuad(quad, entry, *under, area.x, area.y, area);
+    SDL_FreeSurface(under);
+    SDL_UpdateTexture(m_base, &rect, m_underQuad.data(), pitch);
+}
+
+void SdlRenderer::BlendQuad(const Quad& quad, TextureEntry& entry, SDL_Surface& target, int originX,
+                            int originY, PixelRect bounds) {
     const PixelRect area = Intersection(quad.box, bounds);
     if (area.Empty()) return;
     void* texels = nullptr;
@@ -473,7 +497,7 @@ void SdlRenderer::BlendQuad(const Quad& quad, TextureEntry& entry, SDL_Surface& 
     const unsigned mr = quad.color.r, mg = quad.color.g, mb = quad.color.b, ma = quad.color.a;
     for (int y = area.y; y < area.y + area.height; ++y) {
         auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(target.pixels) +
-                                                     static_cast<std::ptrdiff_t>(y) * target.pitch);
+                                                     static_cast<std::ptrdiff_t>(y - originY) * target.pitch);
         const float py = static_cast<float>(y) + 0.5f - quad.y0;
         for (int x = area.x; x < area.x + area.width; ++x) {
             // Each pixel from its own centre, so an area cut from the frame gets the very same pixels.
@@ -490,7 +514,8 @@ void SdlRenderer::BlendQuad(const Quad& quad, TextureEntry& entry, SDL_Surface& 
             if (sa == 0) continue;
             unsigned sr = ((texel >> 16) & 0xff) * mr / 255, sg = ((texel >> 8) & 0xff) * mg / 255,
                      sb = (texel & 0xff) * mb / 255;
-            const std::uint32_t dst = row[x];
+            std::uint32_t& pixel = row[x - originX];
+            const std::uint32_t dst = pixel;
             unsigned dr = (dst >> 16) & 0xff, dg = (dst >> 8) & 0xff, db = dst & 0xff, da = dst >> 24;
             if (sa < 255) {
                 sr = sr * sa / 255;
@@ -501,7 +526,7 @@ void SdlRenderer::BlendQuad(const Quad& quad, TextureEntry& entry, SDL_Surface& 
             dg = sg + (255 - sa) * dg / 255;
             db = sb + (255 - sa) * db / 255;
             da = sa + (255 - sa) * da / 255;
-            row[x] = (da << 24) | (dr << 16) | (dg << 8) | db;
+            pixel = (da << 24) | (dr << 16) | (dg << 8) | db;
         }
     }
     SDL_UnlockTexture(entry.texture);

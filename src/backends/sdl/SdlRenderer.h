@@ -135,7 +135,12 @@ private:
     // drawn) when it has none or the target is not one this can write.
     bool DrawTurnedQuads(const DrawCall& call, const RenderVertex* v, TextureEntry& entry,
                          const std::optional<PixelRect>& clip);
-    void BlendQuad(const Quad& quad, TextureEntry& entry, SDL_Surface& target, PixelRect bounds);
+    // Blends a turned picture into `target`, whose first pixel is the window's (originX, originY),
+    // inside `bounds` (window pixels).
+    void BlendQuad(const Quad& quad, TextureEntry& entry, SDL_Surface& target, int originX, int originY,
+                   PixelRect bounds);
+    void BlendQuadIntoBase(const Quad& quad, TextureEntry& entry, PixelRect bounds);
+    std::vector<std::uint32_t> m_underQuad; // the base's pixels under a turned picture
     std::vector<std::uint32_t> m_pendingIndices;
     SDL_Window* m_window = nullptr; // windowed only: its surface is what SDL's rasteriser draws into
     bool Grow(TextureEntry& entry, int rowsNeeded);

@@ -183,6 +183,7 @@ TEST_F(SoftwareRedrawTest, FramesRedrawnInAreasShowWhatWholeFramesShow) {
 // or in areas that the base lets stay small) show what frames drawn from nothing show.
 TEST_F(SoftwareRedrawTest, FramesFromTheBaseShowWhatWholeFramesShow) {
     ASSERT_NE(out, nullptr);
+    c->localRotationZ = 17; // a turned picture, blended into the base through a copy of its pixels
     ASSERT_TRUE(scene.Render());
     const int board = scene.LastFrame().graphics; // the backdrop, three tiles, the masked picture, the label
     Node* dimmer = Node::Create("dimmer", canvasNode);
