@@ -431,14 +431,15 @@ bool SdlRenderer::DrawTurnedQuads(const DrawCall& call, const RenderVertex* v, T
     Quad quad;
     bool any = false;
     for (std::size_t t = 0; t + 1 < triangles && !any; ++t)
-        any = TurnedQuad(v, &call.indices[t * 3], &call.indices[t * 3 + 3], quad);
+        any = TurnedQuad(call.vertices.data(), &call.indices[t * 3], &call.indices[t * 3 + 3], quad);
     if (!any) return false;
     const PixelSize out = OutputSize();
     PixelRect bounds{0, 0, out.width, out.height};
     if (clip) bounds = Intersection(bounds, *clip);
     m_pendingIndices.clear();
     for (std::size_t t = 0; t < triangles; ++t) {
-        if (t + 1 < triangles && TurnedQuad(v, &call.indices[t * 3], &call.indices[t * 3 + 3], quad)) {
+        if (t + 1 < triangles &&
+            TurnedQuad(call.vertices.data(), &call.indices[t * 3], &call.indices[t * 3 + 3], quad)) {
             DrawGeometry(entry.texture, v, call.vertices.size(), m_pendingIndices);
             m_pendingIndices.clear();
             SDL_RenderFlush(m_renderer);
@@ -480,7 +481,8 @@ void SdlRenderer::BlendQuad(const Quad& quad, TextureEntry& entry, SDL_Surface& 
     void* texels = nullptr;
     int pitch = 0;
     if (SDL_LockTexture(entry.texture, nullptr, &texels, &pitch) != 0) return;
-    const auto width = static_cast<float>(entry.width), rows = static_cast<float>(entry.rows);
+    // Texture coordinates count the whole height, of which the texture may hold fewer rows so far.
+    const auto width = static_cast<float>(entry.width), rows = static_cast<float>(entry.height);
     // Texels inside the picture's own rectangle only, so its neighbours in the page never bleed in.
     const float uLow =
         std::min({quad.u0, quad.u0 + quad.du1, quad.u0 + quad.du2, quad.u0 + quad.du1 + quad.du2});
@@ -494,6 +496,10 @@ void SdlRenderer::BlendQuad(const Quad& quad, TextureEntry& entry, SDL_Surface& 
               ty0 = std::max(0, static_cast<int>(vLow * rows));
     const int tx1 = std::min(entry.width - 1, std::max(tx0, static_cast<int>(std::ceil(uHigh * width)) - 1));
     const int ty1 = std::min(entry.rows - 1, std::max(ty0, static_cast<int>(std::ceil(vHigh * rows)) - 1));
+    if (tx0 > tx1 || ty0 > ty1) { // rows not written yet: nothing to show
+        SDL_UnlockTexture(entry.texture);
+        return;
+    }
     const unsigned mr = quad.color.r, mg = quad.color.g, mb = quad.color.b, ma = quad.color.a;
     for (int y = area.y; y < area.y + area.height; ++y) {
         auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(target.pixels) +
