@@ -363,8 +363,7 @@ void SdlRenderer::DrawGeometry(SDL_Texture* texture, const RenderVertex* v, std:
     }
 }
 
-bool SdlRenderer::TurnedQuad(const RenderVertex* v, const std::uint32_t* a, const std::uint32_t* b,
-                             Quad& quad) {
+bool SdlRenderer::PairCorners(const std::uint32_t* a, const std::uint32_t* b, std::uint32_t corners[4]) {
     // Two triangles sharing an edge: the corners they share are opposite ones.
     std::uint32_t shared[2], other[2];
     int s = 0;
@@ -379,6 +378,52 @@ bool SdlRenderer::TurnedQuad(const RenderVertex* v, const std::uint32_t* a, cons
     other[1] = b[0] != shared[0] && b[0] != shared[1]   ? b[0]
                : b[1] != shared[0] && b[1] != shared[1] ? b[1]
                                                         : b[2];
+    corners[0] = shared[0];
+    corners[1] = other[0];
+    corners[2] = shared[1];
+    corners[3] = other[1];
+    return true;
+}
+
+bool SdlRenderer::PlainRectangle(const RenderVertex* snapped, const RenderVertex* laid,
+                                 const std::uint32_t* a, const std::uint32_t* b, const TextureEntry& entry,
+                                 SDL_Rect& rect) {
+    std::uint32_t k[4];
+    if (!PairCorners(a, b, k)) return false;
+    const RenderVertex& p0 = laid[k[0]];
+    for (std::uint32_t i : k)
+        if (!(laid[i].color == p0.color) || laid[i].u != p0.u || laid[i].v != p0.v) return false;
+    float x0 = snapped[k[0]].x, x1 = x0, y0 = snapped[k[0]].y, y1 = y0;
+    for (std::uint32_t i : k) {
+        x0 = std::min(x0, snapped[i].x);
+        x1 = std::max(x1, snapped[i].x);
+        y0 = std::min(y0, snapped[i].y);
+        y1 = std::max(y1, snapped[i].y);
+    }
+    for (std::uint32_t i : k)
+        if ((snapped[i].x != x0 && snapped[i].x != x1) || (snapped[i].y != y0 && snapped[i].y != y1))
+            return false;
+    if (x1 <= x0 || y1 <= y0) return false;
+    // One texel for every pixel: a plain colour only where that texel is opaque white.
+    const int tx = static_cast<int>(p0.u * static_cast<float>(entry.width));
+    const int ty = static_cast<int>(p0.v * static_cast<float>(entry.height));
+    if (tx < 0 || ty < 0 || tx >= entry.width || ty >= entry.rows) return false;
+    void* texels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(entry.texture, nullptr, &texels, &pitch) != 0) return false;
+    const std::uint32_t texel = reinterpret_cast<const std::uint32_t*>(
+        static_cast<const std::uint8_t*>(texels) + static_cast<std::ptrdiff_t>(ty) * pitch)[tx];
+    SDL_UnlockTexture(entry.texture);
+    if (texel != 0xffffffffu) return false;
+    rect = {static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0), static_cast<int>(y1 - y0)};
+    return true;
+}
+
+bool SdlRenderer::TurnedQuad(const RenderVertex* v, const std::uint32_t* a, const std::uint32_t* b,
+                             Quad& quad) {
+    std::uint32_t k[4];
+    if (!PairCorners(a, b, k)) return false;
+    const std::uint32_t shared[2] = {k[0], k[2]}, other[2] = {k[1], k[3]};
     const RenderVertex &p0 = v[shared[0]], &p1 = v[other[0]], &p2 = v[shared[1]], &p3 = v[other[1]];
     if (!(p0.color == p1.color) || !(p0.color == p2.color) || !(p0.color == p3.color)) return false;
     // Upright ones are SDL's blits, which it draws faster.
@@ -429,19 +474,33 @@ bool SdlRenderer::DrawTurnedQuads(const DrawCall& call, const RenderVertex* v, T
         return false;
     const std::size_t triangles = call.indices.size() / 3;
     Quad quad;
-    bool any = false;
+    SDL_Rect plain;
+    const auto special = [&](std::size_t t, bool& turned) {
+        const std::uint32_t *a = &call.indices[t * 3], *b = &call.indices[t * 3 + 3];
+        turned = TurnedQuad(call.vertices.data(), a, b, quad);
+        return turned || PlainRectangle(v, call.vertices.data(), a, b, entry, plain);
+    };
+    bool any = false, turned = false;
     for (std::size_t t = 0; t + 1 < triangles && !any; ++t)
-        any = TurnedQuad(call.vertices.data(), &call.indices[t * 3], &call.indices[t * 3 + 3], quad);
+        any = special(t, turned);
     if (!any) return false;
     const PixelSize out = OutputSize();
     PixelRect bounds{0, 0, out.width, out.height};
     if (clip) bounds = Intersection(bounds, *clip);
     m_pendingIndices.clear();
     for (std::size_t t = 0; t < triangles; ++t) {
-        if (t + 1 < triangles &&
-            TurnedQuad(call.vertices.data(), &call.indices[t * 3], &call.indices[t * 3 + 3], quad)) {
+        if (t + 1 < triangles && special(t, turned)) {
             DrawGeometry(entry.texture, v, call.vertices.size(), m_pendingIndices);
             m_pendingIndices.clear();
+            if (!turned) {
+                // SDL fills it, in turn with its geometry: no picture scaled over the window.
+                const Rgba8 c = call.vertices[call.indices[t * 3]].color;
+                SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
+                SDL_SetRenderDrawColor(m_renderer, c.r, c.g, c.b, c.a);
+                SDL_RenderFillRect(m_renderer, &plain);
+                ++t;
+                continue;
+            }
             SDL_RenderFlush(m_renderer);
             if (target)
                 BlendQuad(quad, entry, *target, 0, 0, bounds);

@@ -129,6 +129,13 @@ private:
         Rgba8 color;
         PixelRect box;
     };
+    // The corners, in turn, of the quad triangles `a` and `b` (three indices each) make when they
+    // share an edge.
+    static bool PairCorners(const std::uint32_t* a, const std::uint32_t* b, std::uint32_t corners[4]);
+    // Whether they make an upright rectangle of one colour that samples one opaque white texel
+    // everywhere (a dimmer, a bar: plain colours share the atlas), and where, in whole pixels.
+    static bool PlainRectangle(const RenderVertex* snapped, const RenderVertex* laid, const std::uint32_t* a,
+                               const std::uint32_t* b, const TextureEntry& entry, SDL_Rect& rect);
     // Whether triangles `a` and `b` (three indices each) make a turned picture, and which.
     static bool TurnedQuad(const RenderVertex* v, const std::uint32_t* a, const std::uint32_t* b, Quad& quad);
     // Draws the call's turned pictures itself and the rest through SDL, in order; false (nothing

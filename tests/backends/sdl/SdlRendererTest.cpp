@@ -146,6 +146,33 @@ TEST_F(SdlRendererTest, TurnedPictureShowsItsQuartersWhereTheyTurned) {
     EXPECT_EQ(g.At(24, 14), kClear) << "left of the clip";
 }
 
+// A plain colour shares the atlas as one white texel stretched over its rectangle (the dimmer over
+// the window); the renderer fills it instead, with the same look, and only where the texel is white.
+TEST_F(SdlRendererTest, PlainColourFromAWhiteTexelIsFilled) {
+    const std::vector<std::uint8_t> texels{255, 255, 255, 255, 0, 200, 0, 255}; // white, then green
+    const TextureId texture = renderer->CreateTexture(2, 1, texels.data());
+    ASSERT_NE(texture, 0u);
+    const auto plain = [](float x0, float x1, Rgba8 c, float u) {
+        return std::vector<RenderVertex>{
+            {x0, 0, c, u, 0.5f}, {x1, 0, c, u, 0.5f}, {x1, kH, c, u, 0.5f}, {x0, kH, c, u, 0.5f}};
+    };
+    std::vector<RenderVertex> v = plain(0, 32, {200, 0, 0, 128}, 0.25f);
+    // The green texel across a rectangle: a picture.
+    const Rgba8 white{255, 255, 255, 255};
+    v.insert(
+        v.end(),
+        {{32, 0, white, 0.5f, 0}, {64, 0, white, 1, 0}, {64, kH, white, 1, 1}, {32, kH, white, 0.5f, 1}});
+    const std::vector<std::uint32_t> i{0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7};
+    const Frame f = Render([&] { renderer->Draw({v, i, texture, PixelRect{0, 8, kW, 32}}); });
+    const Rgba8 red = f.At(16, 24);
+    EXPECT_NEAR(red.r, 200 * 128 / 255 + 10 * 127 / 255, 2);
+    EXPECT_NEAR(red.g, 20 * 127 / 255, 2);
+    EXPECT_NEAR(red.b, 30 * 127 / 255, 2);
+    EXPECT_EQ(f.At(48, 24), (Rgba8{0, 200, 0, 255})) << "drawn in turn with the fill";
+    EXPECT_EQ(f.At(16, 4), kClear) << "the clip holds for a fill";
+    EXPECT_EQ(f.At(16, 44), kClear);
+}
+
 TEST_F(SdlRendererTest, ClipRectKeepsDrawingInside) {
     const Quad everywhere(0, 0, kW, kH, {0, 0, 255, 255});
     const Frame f = Render([&] { renderer->Draw(everywhere.Call(0, PixelRect{8, 4, 16, 10})); });
