@@ -480,38 +480,40 @@ bool SdlRenderer::DrawTurnedQuads(const DrawCall& call, const RenderVertex* v, T
         turned = TurnedQuad(call.vertices.data(), a, b, quad);
         return turned || PlainRectangle(v, call.vertices.data(), a, b, entry, plain);
     };
-    bool any = false, turned = false;
-    for (std::size_t t = 0; t + 1 < triangles && !any; ++t)
-        any = special(t, turned);
-    if (!any) return false;
+    bool turned = false;
+    std::size_t first = 0;
+    while (first + 1 < triangles && !special(first, turned))
+        ++first;
+    if (first + 1 >= triangles) return false;
     const PixelSize out = OutputSize();
     PixelRect bounds{0, 0, out.width, out.height};
     if (clip) bounds = Intersection(bounds, *clip);
-    m_pendingIndices.clear();
-    for (std::size_t t = 0; t < triangles; ++t) {
-        if (t + 1 < triangles && special(t, turned)) {
-            DrawGeometry(entry.texture, v, call.vertices.size(), m_pendingIndices);
-            m_pendingIndices.clear();
-            if (!turned) {
-                // SDL fills it, in turn with its geometry: no picture scaled over the window.
-                const Rgba8 c = call.vertices[call.indices[t * 3]].color;
-                SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
-                SDL_SetRenderDrawColor(m_renderer, c.r, c.g, c.b, c.a);
-                SDL_RenderFillRect(m_renderer, &plain);
-                ++t;
-                continue;
-            }
+    // The triangles before the first one found go to SDL as they are; it is not looked at twice.
+    m_pendingIndices.assign(call.indices.begin(),
+                            call.indices.begin() + static_cast<std::ptrdiff_t>(first * 3));
+    for (std::size_t t = first; t < triangles; ++t) {
+        if (!(t + 1 < triangles && (t == first || special(t, turned)))) {
+            m_pendingIndices.insert(m_pendingIndices.end(),
+                                    call.indices.begin() + static_cast<std::ptrdiff_t>(t * 3),
+                                    call.indices.begin() + static_cast<std::ptrdiff_t>(t * 3 + 3));
+            continue;
+        }
+        DrawGeometry(entry.texture, v, call.vertices.size(), m_pendingIndices);
+        m_pendingIndices.clear();
+        if (turned) {
             SDL_RenderFlush(m_renderer);
             if (target)
                 BlendQuad(quad, entry, *target, 0, 0, bounds);
             else
                 BlendQuadIntoBase(quad, entry, bounds);
-            ++t;
-            continue;
+        } else {
+            // SDL fills it, in turn with its geometry: no picture scaled over the window.
+            const Rgba8 c = call.vertices[call.indices[t * 3]].color;
+            SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
+            SDL_SetRenderDrawColor(m_renderer, c.r, c.g, c.b, c.a);
+            SDL_RenderFillRect(m_renderer, &plain);
         }
-        m_pendingIndices.insert(m_pendingIndices.end(),
-                                call.indices.begin() + static_cast<std::ptrdiff_t>(t * 3),
-                                call.indices.begin() + static_cast<std::ptrdiff_t>(t * 3 + 3));
+        ++t; // the pair's second triangle
     }
     DrawGeometry(entry.texture, v, call.vertices.size(), m_pendingIndices);
     return true;

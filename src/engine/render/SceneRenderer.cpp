@@ -159,14 +159,14 @@ bool SceneRenderer::Frame::SameItem(const Item& mine, const Frame& other, const 
     return true;
 }
 
-bool SceneRenderer::Damage(std::vector<PixelRect>& areas) {
+bool SceneRenderer::Damage(std::vector<PixelRect>& areas, std::size_t lead) {
     areas.clear();
     const Frame& was = m_shown;
     const Frame& now = m_building;
     // Graphics matched in draw order look the same on every pixel that no unmatched graphic, old or
     // new, touches: those pixels see the same draws in the same order.
     const std::size_t oldCount = was.items.size(), newCount = now.items.size();
-    std::size_t i = 0, j = 0;
+    std::size_t i = lead, j = lead; // the leading graphics are known to match
     while (i < oldCount && j < newCount) {
         if (now.SameItem(now.items[j], was, was.items[i])) {
             ++i;
@@ -285,7 +285,7 @@ bool SceneRenderer::Render() {
                                  : m_building.LeadingSameItems(m_shown);
     if (lead < m_baseItems) m_baseItems = 0;
     const bool partial = !m_invalid && m_partial && m_renderer.KeepsLastFrame() &&
-                         !m_building.WholeChangedFrom(m_shown) && Damage(m_areas);
+                         !m_building.WholeChangedFrom(m_shown) && Damage(m_areas, lead);
     m_invalid = false;
     step("damage");
     if (partial && m_areas.empty()) {

@@ -138,8 +138,8 @@ private:
     };
     void Build();
     // The areas that differ between the last frame drawn and the one built; false when the whole
-    // frame is better drawn.
-    bool Damage(std::vector<PixelRect>& areas);
+    // frame is better drawn. The first `lead` graphics are the same in both.
+    bool Damage(std::vector<PixelRect>& areas, std::size_t lead);
     // Grows the areas over every graphic of the built frame that crosses an area's edge and cannot be
     // cut there exactly.
     void GrowOverUncut(std::vector<PixelRect>& areas);
